@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# QXTR17C build and run script.
+#   ./build.sh test    install what the build needs, build under ASan/UBSan, run all tests
+#                      and a short run of every fuzz target
+#   ./build.sh bench   build and run the benchmarks (release build)
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$PWD
+JOBS=$(nproc)
+
+PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+          libgtest-dev libgmock-dev libbenchmark-dev
+          libxml2-dev libsqlite3-dev libopencc-dev opencc)
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages; run as root:" >&2
+    echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+configure() {  # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+run_tests() {
+  configure build/test -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON
+  cmake --build build/test -j "$JOBS"
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  ctest --test-dir build/test -j "$JOBS" --output-on-failure
+  run_fuzz
+}
+
+run_fuzz() {
+  CC=clang CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_FUZZ=ON
+  cmake --build build/fuzz -j "$JOBS" --target fuzz
+  local seconds=${QX_FUZZ_SECONDS:-20}
+  for f in $(find build/fuzz -type f -name '*_fuzz' -perm -u+x | sort); do
+    local name corpus
+    name=$(basename "$f")
+    corpus=build/fuzz/corpus/$name
+    mkdir -p "$corpus"
+    # Seeds live beside the target, in <target>_corpus/.
+    seeds=$(find "$ROOT" -path "$ROOT/build" -prune -o -type d -name "${name}_corpus" -print | head -n 1)
+    echo "fuzz: $name for ${seconds}s"
+    "$f" -max_total_time="$seconds" -print_final_stats=0 "$corpus" ${seeds:+"$seeds"} >build/fuzz/"$name".log 2>&1 \
+      || { tail -n 40 build/fuzz/"$name".log; echo "fuzz target $name failed"; exit 1; }
+  done
+}
+
+run_bench() {
+  configure build/bench -DCMAKE_BUILD_TYPE=Release -DQX_TESTS=OFF -DQX_BENCH=ON
+  cmake --build build/bench -j "$JOBS"
+  for b in $(find build/bench/bench -maxdepth 1 -type f -name '*_bench' -perm -u+x | sort); do
+    "$b"
+  done
+}
+
+case "${1:-}" in
+  test) install_packages; run_tests ;;
+  bench) install_packages; run_bench ;;
+  *) echo "usage: $0 test|bench" >&2; exit 2 ;;
+esac

@@ -1,0 +1,62 @@
+# Shared build rules: one static library per folder, its tests, fuzz targets and benchmarks.
+
+set(QX_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+if(QX_WERROR)
+  list(APPEND QX_WARNINGS -Werror)
+endif()
+
+if(QX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "QX_FUZZ needs clang (configure with CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=address,undefined)
+  add_custom_target(fuzz)
+elseif(QX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# qx_module(<name> [DEPS <targets...>] [LIBS <libs...>])
+# Builds every *.cpp of the current folder except *_test.cpp, *_fuzz.cpp and *_bench.cpp
+# into the static library <name>; *_test.cpp become the test program <name>_tests and
+# *_fuzz.cpp one libFuzzer program each.
+function(qx_module name)
+  cmake_parse_arguments(QX "" "" "DEPS;LIBS;TEST_LIBS" ${ARGN})
+  file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(lib_sources "")
+  set(test_sources "")
+  set(fuzz_sources "")
+  foreach(src IN LISTS all_sources)
+    if(src MATCHES "_test\\.cpp$")
+      list(APPEND test_sources ${src})
+    elseif(src MATCHES "_fuzz\\.cpp$")
+      list(APPEND fuzz_sources ${src})
+    elseif(NOT src MATCHES "_bench\\.cpp$")
+      list(APPEND lib_sources ${src})
+    endif()
+  endforeach()
+
+  add_library(${name} STATIC ${lib_sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_compile_options(${name} PRIVATE ${QX_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${QX_DEPS} ${QX_LIBS})
+
+  if(QX_FUZZ)
+    foreach(src IN LISTS fuzz_sources)
+      get_filename_component(stem ${src} NAME_WE)
+      add_executable(${stem} ${src})
+      target_compile_options(${stem} PRIVATE ${QX_WARNINGS})
+      target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
+      target_link_libraries(${stem} PRIVATE ${name})
+      add_dependencies(fuzz ${stem})
+    endforeach()
+  elseif(QX_TESTS AND test_sources)
+    add_executable(${name}_tests ${test_sources})
+    target_compile_options(${name}_tests PRIVATE ${QX_WARNINGS})
+    target_link_libraries(${name}_tests PRIVATE ${name} ${QX_TEST_LIBS} GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES ENVIRONMENT "QX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endif()
+endfunction()
