@@ -1,6 +1,9 @@
 # Shared build rules: one static library per folder, its tests, fuzz targets and benchmarks.
 
-set(QX_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+set(QX_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND QX_WARNINGS -Wshadow=local)
+endif()
 if(QX_WERROR)
   list(APPEND QX_WARNINGS -Werror)
 endif()

@@ -19,6 +19,11 @@ struct TFormatSettings {
   char TimeSeparator = ':';
   std::string ShortDateFormat = "yyyy/mm/dd";
   std::string LongTimeFormat = "hh:nn:ss";
+  // Numbers and money (fixed as well).
+  char DecimalSeparator = '.';
+  char ThousandSeparator = ',';
+  std::string CurrencyString = "$";
+  int CurrencyDecimals = 2;  // Format's %m without a precision
 };
 const TFormatSettings& FormatSettings();
 
@@ -46,3 +51,9 @@ void SetClock(TClock clock);  // an empty function restores the system clock
 std::string FormatDateTime(std::string_view format, TDateTime dt);
 std::string DateToStr(TDateTime date);      // short date
 std::string DateTimeToStr(TDateTime dt);    // short date, blank, long time (time left out at midnight)
+std::string TimeToStr(TDateTime time);      // long time
+
+// Reads "yyyy/mm/dd", "yyyy/mm/dd hh:nn[:ss[.zzz]]" or "hh:nn[:ss[.zzz]]" (also with
+// "-" as date separator; blanks around allowed); EConvertError when invalid.
+bool TryStrToDateTime(std::string_view text, TDateTime& dt);
+TDateTime StrToDateTime(std::string_view text);

@@ -85,6 +85,13 @@ bool TryStrToFloat(std::string_view text, double& value);
 double StrToFloat(std::string_view text);        // EConvertError when not a number
 std::string FloatToStr(double value);             // shortest text, up to 15 significant digits
 
+// The float layouts of FloatToText (FloatToStr is ffGeneral, 15, 0). Precision is the
+// number of significant digits (at most 18); Digits the exponent's minimum digits for
+// ffGeneral and ffExponent, the decimals for ffFixed, ffNumber and ffCurrency.
+// Infinities and NaN give "INF", "-INF" and "NAN".
+enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits);
+
 // Blanks and control characters (<= ' ') at the ends.
 std::string Trim(std::string_view text);
 std::string TrimLeft(std::string_view text);

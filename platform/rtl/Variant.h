@@ -119,6 +119,8 @@ class Variant {
   struct Rep;
   std::shared_ptr<Rep> rep_;  // null: Empty
   Rep& Mutable();
+  bool ContainsElement(const Variant* element) const;
+  static std::shared_ptr<Rep> DeepCopy(const std::shared_ptr<Rep>& rep);
 };
 
 // The platform's free functions over Variants.

@@ -1,0 +1,82 @@
+#include "platform/text/Translator.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/text/CodePage.h"
+#include "platform/text/Gb.h"
+
+namespace {
+
+std::string Big5(std::string_view utf8) { return Utf8ToCP(utf8, cp::Big5); }
+
+class TranslatorTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<GbBig5Translator> translator_ = GbBig5Translator::Acquire();
+};
+
+TEST_F(TranslatorTest, CaptionsGoToBig5AndBack) {
+  struct Case {
+    const std::string& gb;
+    const char* big5Utf8;
+  };
+  const Case cases[] = {
+      {"叫修报价单"_gb, "叫修報價單"},
+      {"打印预览"_gb, "打印預覽"},
+      {"头发"_gb, "頭髮"},  // a phrase, not character by character (发 alone is 發)
+      {"发"_gb, "發"},
+      {"Page 1 / 共 3 页"_gb, "Page 1 / 共 3 頁"},
+      {""_gb, ""},
+  };
+  for (const Case& c : cases) {
+    std::string big5 = translator_->GbToBig5(c.gb);
+    EXPECT_EQ(big5, Big5(c.big5Utf8)) << c.big5Utf8;
+    EXPECT_EQ(translator_->Big5ToGb(big5), c.gb) << c.big5Utf8;
+  }
+}
+
+TEST_F(TranslatorTest, UndecodableBytesPassThroughUnchanged) {
+  const std::string gb = "中"_gb;
+  const std::string big5 = Big5("中");
+  struct Case {
+    std::string input;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"\xFF", "\xFF"},                                       // never a GB2312 byte
+      {gb + "\xFF" + gb, big5 + "\xFF" + big5},               // decoding resumes after it
+      {gb + "\xB0", big5 + "\xB0"},                           // lone lead byte at the end
+      {"\xB0 a", "\xB0 a"},                                   // lead byte with a trail that is not one
+      {std::string("a\0b", 3) + gb, std::string("a\0b", 3) + big5},  // NUL kept, text after it converted
+  };
+  for (const Case& c : cases) EXPECT_EQ(translator_->GbToBig5(c.input), c.expected);
+}
+
+TEST_F(TranslatorTest, CharacterMissingInTargetBecomesQuestionMark) {
+  // Hiragana exists in GBK but not in Big5.
+  EXPECT_EQ(translator_->GbToBig5("a"_gb + Utf8ToCP("ぁ", cp::GB2312) + "b"), "a?b");
+}
+
+TEST_F(TranslatorTest, LongTextGrowsOutput) {
+  std::string gb;
+  for (int i = 0; i < 20000; ++i) gb += "叫修报价单 x"_gb;
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) expected += Big5("叫修報價單 x");
+  EXPECT_EQ(translator_->GbToBig5(gb), expected);
+}
+
+TEST(TranslatorLoad, SharedWhileHeldAndFailsOnMissingConfiguration) {
+  std::shared_ptr<GbBig5Translator> first = GbBig5Translator::Acquire();
+  EXPECT_EQ(GbBig5Translator::Acquire(), first);
+
+  SetTranslatorConfigFolder("/nonexistent-opencc");
+  try {
+    GbBig5Translator::Acquire();
+    ADD_FAILURE() << "loaded without configuration";
+  } catch (const ETranslatorLoad& e) {
+    EXPECT_EQ(e.Name, "s2tw.json");
+  }
+  SetTranslatorConfigFolder("");
+  EXPECT_EQ(GbBig5Translator::Acquire(), first);
+}
+
+}  // namespace
