@@ -11,7 +11,10 @@ std::string Big5(std::string_view utf8) { return Utf8ToCP(utf8, cp::Big5); }
 
 class TranslatorTest : public ::testing::Test {
  protected:
-  std::shared_ptr<GbBig5Translator> translator_ = GbBig5Translator::Acquire();
+  // Loaded once for the suite: loading the phrase tables is slow.
+  static void SetUpTestSuite() { translator_ = GbBig5Translator::Acquire(); }
+  static void TearDownTestSuite() { translator_.reset(); }
+  static inline std::shared_ptr<GbBig5Translator> translator_;
 };
 
 TEST_F(TranslatorTest, CaptionsGoToBig5AndBack) {

@@ -1,0 +1,47 @@
+#pragma once
+// Console output of the benchmarks followed by ratios of their real times, for
+// programs that compare one way of doing a job against another.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct TBenchRatio {
+  std::string Label;
+  std::string Numerator;    // benchmark names
+  std::string Denominator;
+};
+
+class TRatioConsoleReporter : public benchmark::ConsoleReporter {
+ public:
+  explicit TRatioConsoleReporter(std::vector<TBenchRatio> ratios) : ratios_(std::move(ratios)) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) realTimes_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const TBenchRatio& ratio : ratios_) {
+      double numerator = realTimes_[ratio.Numerator];
+      double denominator = realTimes_[ratio.Denominator];
+      if (numerator > 0 && denominator > 0) std::printf("%s: %.2f\n", ratio.Label.c_str(), numerator / denominator);
+    }
+  }
+
+ private:
+  std::vector<TBenchRatio> ratios_;
+  std::map<std::string, double> realTimes_;
+};
+
+// The body of a benchmark program's main.
+inline int RunBenchmarksWithRatios(int argc, char** argv, std::vector<TBenchRatio> ratios) {
+  benchmark::Initialize(&argc, argv);
+  TRatioConsoleReporter reporter(std::move(ratios));
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

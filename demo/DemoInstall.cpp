@@ -1,0 +1,163 @@
+#include "demo/DemoInstall.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtl/SysUtils.h"
+#include "platform/text/CodePage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw EInOutError("Cannot write " + path.string(), 5);
+}
+
+std::string Folder(const fs::path& path) { return path.string() + "/"; }
+
+std::string RegistryText(const TDemoInstallation& inst) {
+  return "; Registry of the demo installation (named by QX_REGISTRY).\n"
+         "[HKEY_LOCAL_MACHINE\\Software\\QWL\\Halvorant]\n"
+         "ClientPath=" + inst.ClientPath + "\n"
+         "ServerPath=" + inst.ServerPath + "\n"
+         "ProfileType=\"0\"\n"
+         "\n"
+         "; The file updater stays off.\n"
+         "[HKEY_LOCAL_MACHINE\\Software\\PLRN\\Kelbrintoz]\n"
+         "GoAhead=\"0\"\n";
+}
+
+std::string ClientIni(const TDemoInstallOptions& o) {
+  return "[Client Components]\r\nLangType=CHS\r\nRTBuilderDataPath=\r\nSQLBuilderEnabled=1\r\n"
+         "\r\n[ProductVersion]\r\nVersion=9.0\r\n"
+         "\r\n[UserDefine]\r\nCreateGifBeforeSendQV=Y\r\n"
+         "\r\n[CodePage]\r\nUICodePage=936\r\nDBCodePage=936\r\n"
+         "\r\n[Server Information]\r\nSupportCallBack=0\r\nComputerName=" + o.ServerAddress +
+         "\r\nServerPort=" + std::to_string(o.ServerPort) + "\r\n"
+         "\r\n[WorkDLLPath]\r\nQXT=C_PKG\\\r\n"
+         "\r\n[TaskMessageCenter Setting]\r\nAutoCheckNewMsg=1\r\nCheckInterval=1\r\nPopupMsg=1\r\nLoginCheck=0\r\n";
+}
+
+std::string ServerIni(const TDemoInstallOptions& o, const TDemoInstallation& inst) {
+  return "[ProductVersion]\r\nVersion=9.0\r\n"
+         "\r\n[CodePage]\r\nUICodePage=936\r\nDBCodePage=936\r\n"
+         "\r\n[DBE Setting]\r\nMainAlias=Trovak\r\nMainUserName=sa\r\nXXXXXX=\r\nMainDBType=SQLITE\r\n"
+         "MainDBName=" + inst.DatabaseFile + "\r\nMainServerName=127.0.0.1\r\n"
+         "MainConnectionTimeOut=300\r\nMainCommandTimeOut=3000\r\n"
+         "SystemControlAddress=\r\nOtherSystemControlAddress=\r\n"
+         "TempAlias=TrovakTemp\r\nTempUserName=sa\r\nTempPassword=\r\nTempDBType=SQLITE\r\nTempDBName=\r\n"
+         "TempDriverName=SQLite\r\nTempConnectionTimeOut=300\r\nTempCommandTimeOut=3000\r\n"
+         "DataBaseCodeOrder=Chinese_PRC_BIN\r\nEctAlias=EDIDATA\r\nEctUserName=sa\r\nEctPassword=\r\n"
+         "\r\n[DBPasswordCtrl]\r\nComputerName=" + o.ServerAddress + "\r\nServerPort=" +
+         std::to_string(o.ServerPort) + "\r\nClientSocketPort=1024\r\nSupportCallBack=0\r\n"
+         "\r\n[WorkDLLPath]\r\nQXT=S_PKG\\\r\n";
+}
+
+std::string UserDefIni() {
+  return "[VoucherFormatDef]\r\nQXTR17_E104=" + Utf8ToCP("返厂格式", 936) + "\r\n";
+}
+
+// One language text in the three languages (UTF-8 here).
+struct TLangText {
+  const char* Key;
+  const char* Chs;
+  const char* Cht;
+  const char* Eng;
+};
+
+struct TLangPackage {
+  const char* ClassName;
+  std::vector<TLangText> Texts;
+};
+
+const std::vector<TLangPackage> kPackages = {
+    {"TfrmBaseGene",
+     {{"sProjectName", "方案名称", "方案名稱", "Scheme"},
+      {"sCreateTime", "创建时间", "創建時間", "Created"},
+      {"sDeleteProj", "确实要删除此方案吗？", "確實要刪除此方案嗎？", "Delete this scheme? "},
+      {"sProjNameEmpty", "方案名不可空白!", "方案名不可空白!", "The scheme name must not be empty!"},
+      {"sProjNameError", "方案名长度不可大于20!", "方案名長度不可大於20!", "The scheme name is longer than 20!"},
+      {"sProjNameExist", "此方案名称已经存在！", "此方案名稱已經存在！", "This scheme name exists already!"},
+      {"sFailedRename", "更改方案名失败!", "更改方案名失敗!", "The scheme could not be renamed!"},
+      {"sPublicVer", "[公版]", "[公版]", "[Public edition]"}}},
+    {"TfrmVRBaseFmt",
+     {{"EnssureSave", "你是否想要保存呢?", "你是否想要保存呢?", "Save the changes?"},
+      {"SaveFormatOK", "保存格式档成功，当前的格式档名称变为：", "保存格式檔成功，當前的格式檔名稱變為：",
+       "The format was saved as: "},
+      {"PlsNewName", "请输入一个新的凭证格式档名称", "請輸入一個新的憑證格式檔名稱", "Please enter a new format name"}}},
+};
+
+std::string XmlEscape(std::string_view text) {
+  std::string out;
+  for (char c : text) {  // only ASCII delimiters, which never occur as trail bytes of UTF-8
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// The package in UTF-8, then encoded into the folder's code page.
+std::string LangPackageText(const TLangPackage& package, int language) {
+  static const char* const kEncodings[] = {"GB2312", "Big5", "us-ascii"};
+  std::string xml = "<?xml version=\"1.0\" encoding=\"" + std::string(kEncodings[language]) + "\"?>\r\n<" +
+                    package.ClassName + ">\r\n";
+  for (const TLangText& t : package.Texts) {
+    const char* text = language == 0 ? t.Chs : language == 1 ? t.Cht : t.Eng;
+    xml += "  <" + std::string(t.Key) + " Msg=\"" + XmlEscape(text) + "\"/>\r\n";
+  }
+  xml += "</" + std::string(package.ClassName) + ">\r\n";
+  static const int kCodePages[] = {936, 950, 437};
+  return language == 2 ? xml : Utf8ToCP(xml, kCodePages[language]);
+}
+
+void WriteLanguagePackages(const fs::path& installFolder) {
+  static const char* const kFolders[] = {"CHS", "CHT", "ENG"};
+  for (int language = 0; language < 3; ++language)
+    for (const TLangPackage& package : kPackages)
+      WriteFile(installFolder / "MultiLanguage" / kFolders[language] / (std::string(package.ClassName) + ".Lng"),
+                LangPackageText(package, language));
+}
+
+std::string EnvText(const TDemoInstallation& inst) {
+  return "export QX_REGISTRY='" + inst.RegistryFile + "'\nexport QX_APPSERVER_DB='" + inst.DatabaseFile +
+         "'\nexport QX_HOST_DB='" + inst.DatabaseFile + "'\n";
+}
+
+}  // namespace
+
+TDemoInstallation LayOutDemoInstallation(const std::string& workFolder, const TDemoInstallOptions& options) {
+  fs::path work = fs::absolute(workFolder).lexically_normal();
+  if (work.filename().empty()) work = work.parent_path();  // "/x/" names the folder "/x"
+  fs::path client = work / "Halvorant" / "Client", server = work / "Halvorant" / "Server";
+  TDemoInstallation inst;
+  inst.WorkFolder = Folder(work);
+  inst.RegistryFile = (work / "registry.reg").string();
+  inst.EnvFile = (work / "demo.env").string();
+  inst.DatabaseFile = (work / "Data" / "demo.db").string();
+  inst.ClientPath = Folder(client);
+  inst.ServerPath = Folder(server);
+
+  WriteFile(inst.RegistryFile, RegistryText(inst));
+  WriteFile(client / "HalvorantC.ini", ClientIni(options));
+  WriteFile(client / "UserDef.ini", UserDefIni());
+  WriteFile(server / "HalvorantS.ini", ServerIni(options, inst));
+  for (const char* sub : {"C_DATA", "Log", "C_PKG"}) fs::create_directories(client / sub);
+  fs::create_directories(server / "S_PKG");
+  WriteLanguagePackages(client);
+  WriteLanguagePackages(server);
+  WriteFile(inst.EnvFile, EnvText(inst));
+  fs::create_directories(work / "Data");
+  if (options.CreateDatabase || !fs::exists(inst.DatabaseFile)) CreateDemoDatabase(inst.DatabaseFile, options.Data);
+  return inst;
+}

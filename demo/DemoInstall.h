@@ -1,0 +1,30 @@
+#pragma once
+// The demo installation laid out in a work folder: the registry file, the host's
+// client and server folders with their INI files and language packages, and the
+// demo company's database.
+//
+//   <work>/registry.reg                  the registry (QX_REGISTRY names it)
+//   <work>/demo.env                      the settings to export (sh syntax)
+//   <work>/Data/demo.db                  the database (QX_APPSERVER_DB, QX_HOST_DB)
+//   <work>/Halvorant/Client/             ClientPath: HalvorantC.ini, UserDef.ini,
+//                                        MultiLanguage/{CHS,CHT,ENG}/, C_DATA/, Log/, C_PKG/
+//   <work>/Halvorant/Server/             ServerPath: HalvorantS.ini, MultiLanguage/, S_PKG/
+#include <string>
+
+#include "demo/DemoDatabase.h"
+
+struct TDemoInstallOptions {
+  // The application server the client INI names; "127.0.0.1" makes the plug-in
+  // create it in process, any other address is reached through sliphostd.
+  std::string ServerAddress = "127.0.0.1";
+  int ServerPort = 211;
+  bool CreateDatabase = true;  // false keeps an existing database file
+  TDemoOptions Data;
+};
+
+struct TDemoInstallation {
+  std::string WorkFolder;  // absolute, ending in "/"
+  std::string RegistryFile, EnvFile, DatabaseFile, ClientPath, ServerPath;
+};
+
+TDemoInstallation LayOutDemoInstallation(const std::string& workFolder, const TDemoInstallOptions& options = {});

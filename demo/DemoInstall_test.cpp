@@ -1,0 +1,98 @@
+#include "demo/DemoInstall.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/sys/IniFiles.h"
+#include "platform/sys/Registry.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/Gb.h"
+#include "platform/xml/DOMDocument.h"
+#include "services/sqlite/SqliteDb.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DemoInstallTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "qxinstall_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    work_ = pattern;
+  }
+  void TearDown() override {
+    SetRegistryFile("");
+    fs::remove_all(work_);
+  }
+  std::string work_;
+};
+
+TEST_F(DemoInstallTest, RegistryAndIniFilesPointAtTheInstallationAndServer) {
+  TDemoInstallOptions options;
+  options.ServerAddress = "10.1.2.3";
+  options.ServerPort = 4211;
+  options.Data.RepairCalls = 20;
+  TDemoInstallation inst = LayOutDemoInstallation(work_ + "/./", options);
+  EXPECT_EQ(inst.WorkFolder, work_ + "/");
+
+  SetRegistryFile(inst.RegistryFile);
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\QWL\\Halvorant"));
+  EXPECT_EQ(reg.ReadString("ClientPath"), inst.ClientPath);
+  EXPECT_EQ(reg.ReadString("ServerPath"), inst.ServerPath);
+  EXPECT_TRUE(reg.ValueExists("ProfileType"));
+  EXPECT_EQ(reg.ReadString("ProfileType"), "0");
+
+  TIniFile client(inst.ClientPath + "HalvorantC.ini");
+  EXPECT_EQ(client.ReadString("Server Information", "ComputerName", ""), "10.1.2.3");
+  EXPECT_EQ(client.ReadInteger("Server Information", "ServerPort", 0), 4211);
+  EXPECT_EQ(client.ReadString("CodePage", "UICodePage", ""), "936");
+  EXPECT_TRUE(client.ReadBool("Client Components", "SQLBuilderEnabled", false));
+  TIniFile server(inst.ServerPath + "HalvorantS.ini");
+  EXPECT_EQ(server.ReadString("DBE Setting", "MainDBName", ""), inst.DatabaseFile);
+  EXPECT_EQ(server.ReadString("DBE Setting", "XXXXXX", "x"), "");  // the stored text of an empty password
+  TIniFile userDef(inst.ClientPath + "UserDef.ini");
+  EXPECT_EQ(userDef.ReadString("VoucherFormatDef", "QXTR17_E104", ""), "返厂格式"_gb);
+  for (const char* folder : {"C_DATA", "Log", "C_PKG"}) EXPECT_TRUE(fs::is_directory(inst.ClientPath + folder)) << folder;
+
+  TSqliteDb db(inst.DatabaseFile);
+  EXPECT_EQ(db.Query("SELECT COUNT(*) FROM RMATA")[0][0].AsInteger(), 20);
+}
+
+TEST_F(DemoInstallTest, LanguagePackagesInTheirCodePages) {
+  TDemoInstallOptions options;
+  options.Data.RepairCalls = 1;
+  TDemoInstallation inst = LayOutDemoInstallation(work_, options);
+  struct Case {
+    const char* Folder;
+    int CodePage;
+    const char* Expected;  // UTF-8
+  };
+  for (const Case& c : {Case{"CHS", 936, "方案名称"}, Case{"CHT", 950, "方案名稱"}, Case{"ENG", 437, "Scheme"}}) {
+    for (const std::string& base : {inst.ClientPath, inst.ServerPath}) {
+      TDOMDocument doc;
+      ASSERT_TRUE(doc.load(base + "MultiLanguage/" + c.Folder + "/TfrmBaseGene.Lng")) << c.Folder;
+      TDOMNode node = doc.selectSingleNodeUtf8("//sProjectName");
+      ASSERT_TRUE(node) << c.Folder;
+      EXPECT_EQ(WideToUtf8(node.getAttribute(u"Msg")), c.Expected) << c.Folder;
+    }
+  }
+}
+
+TEST_F(DemoInstallTest, KeepsAnExistingDatabaseWhenAsked) {
+  TDemoInstallOptions options;
+  options.Data.RepairCalls = 3;
+  TDemoInstallation inst = LayOutDemoInstallation(work_, options);
+  {
+    TSqliteDb db(inst.DatabaseFile);
+    db.ExecScript("UPDATE RMATA SET TA019 = '9'");
+  }
+  options.CreateDatabase = false;
+  LayOutDemoInstallation(work_, options);
+  TSqliteDb db(inst.DatabaseFile);
+  EXPECT_EQ(db.Query("SELECT COUNT(*) FROM RMATA WHERE TA019 = '9'")[0][0].AsInteger(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#pragma once
+// Unit CodeConverter: the component every form owns to show built-in (GB2312) and
+// database texts in the character set of the user interface, and to send entered
+// texts back. Code pages and conversion kinds come from the host settings once, when
+// the converter is created.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "foundation/HalvorantINI.h"
+#include "foundation/TranslatorU.h"
+#include "platform/classes/Component.h"
+#include "platform/rtl/Variant.h"
+
+class TCodeConverter : public TComponent {
+  QX_CLASS(TCodeConverter, TComponent)
+  // Reads the client settings and creates the translator when the interface or the
+  // database needs conversion; raises the translator's load failure.
+  explicit TCodeConverter(TComponent* owner);
+  ~TCodeConverter() override;
+
+  TDesignType DesignType() const { return designType_; }
+  void SetDesignType(TDesignType designType) { designType_ = designType; }  // settings are not reloaded
+
+  const CodePageId& SysCodePage() const { return sysCodePage_; }
+  const CodePageId& UICodePage() const { return uiCodePage_; }
+  const CodePageId& DBCodePage() const { return dbCodePage_; }
+  TConvertKind UIKind() const { return uiKind_; }
+  TConvertKind DBKind() const { return dbKind_; }
+  TTranslator* Translator() const { return translator_.get(); }  // null: nothing converts
+
+  // One direction (1 Big5 to GB2312, 2 GB2312 to Big5; other kinds copy). Arrays are
+  // converted element by element, nested ones too; a value that is not text comes back
+  // as converted text; Empty and Null stay. Raises when a value has no text form.
+  void ConvertVariant(TConvertKind kind, const Variant& src, Variant& dest) const;
+  void DBToUI(const Variant& src, Variant& dest) const;      // by DBKind
+  void SourceToUI(const Variant& src, Variant& dest) const;  // by UIKind
+  void UIToDB(const Variant& src, Variant& dest) const;      // reverse of DBKind; never raises
+  void UIToSource(const Variant& src, Variant& dest) const;  // reverse of UIKind; never raises
+  std::string DBToUI(std::string_view text) const;
+  std::string SourceToUI(std::string_view text) const;
+  std::string UIToDB(std::string_view text) const;
+  std::string UIToSource(std::string_view text) const;
+
+  std::string Big5ToGB(std::string_view s) const;  // s unchanged without translator
+  std::string GBToBig5(std::string_view s) const;
+
+ private:
+  void LoadSettings();
+  template <class Settings>
+  void CopySettings(const Settings& settings);
+  Variant ConvertArray(TConvertKind kind, const Variant& src) const;
+  std::string ConvertText(TConvertKind kind, std::string_view text) const;
+  // The kind that undoes `kind` (1 <-> 2), else 0.
+  static TConvertKind ReverseKind(TConvertKind kind);
+  void ConvertBack(TConvertKind kind, const Variant& src, Variant& dest) const;
+  std::string ConvertString(void (TCodeConverter::*convert)(const Variant&, Variant&) const,
+                            std::string_view text) const;
+
+  TDesignType designType_ = dtClient;
+  CodePageId sysCodePage_ = "936";
+  CodePageId uiCodePage_ = "936";
+  CodePageId dbCodePage_ = "936";
+  TConvertKind uiKind_ = ckNone;
+  TConvertKind dbKind_ = ckNone;
+  std::unique_ptr<TTranslator> translator_;
+};

@@ -1,0 +1,277 @@
+#include "platform/automation/Transport.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "platform/automation/Automation.h"
+#include "platform/automation/FrameIo.h"
+#include "platform/automation/VariantCodec.h"
+
+namespace {
+
+enum : int { kReplyOk = 0, kReplyFailed = 1 };
+
+bool IsList(const Variant& v, int count) {
+  return v.IsArray() && v.DimCount() == 1 && v.LowBound(1) == 0 && (count < 0 || v.HighBound(1) == count - 1);
+}
+
+std::vector<Variant> ListToVector(const Variant& list) {
+  std::vector<Variant> items;
+  items.reserve(static_cast<std::size_t>(list.HighBound(1) + 1));
+  for (int i = 0; i <= list.HighBound(1); ++i) items.push_back(list[i]);
+  return items;
+}
+
+Variant VectorToList(const std::vector<Variant>& items) {
+  Variant list = Variant::CreateArray({0, static_cast<int>(items.size()) - 1});
+  for (std::size_t i = 0; i < items.size(); ++i) list[static_cast<int>(i)] = items[i];
+  return list;
+}
+
+std::string FailureReply(std::string_view className, std::string_view message) {
+  return EncodeVariant(VarArrayOf({kReplyFailed, std::string(className), std::string(message)}));
+}
+
+struct Request {
+  TInvokeKind Kind;
+  std::string Name;
+  std::vector<Variant> Args;
+};
+
+Request DecodeRequest(std::string_view payload) {
+  Variant request;
+  try {
+    request = DecodeVariant(payload);
+  } catch (const EVariantCodecError& e) {
+    throw EFrameError("Malformed request: " + e.Message());
+  }
+  if (!IsList(request, 3) || request[0].VarType() != varInteger || request[1].VarType() != varString ||
+      !IsList(request[2], -1))
+    throw EFrameError("Malformed request: not [kind, name, arguments]");
+  const int kind = request[0].AsInteger();
+  if (kind < 0 || kind > 2) throw EFrameError("Malformed request: invocation kind " + std::to_string(kind));
+  return {static_cast<TInvokeKind>(kind), request[1].AsString(), ListToVector(request[2])};
+}
+
+// [[index, value]...] of the arguments the callee changed.
+Variant ChangedArgs(const std::vector<Variant>& before, const std::vector<Variant>& after) {
+  std::vector<Variant> changed;
+  for (std::size_t i = 0; i < after.size(); ++i)
+    if (i >= before.size() || !(before[i] == after[i])) changed.push_back(VarArrayOf({static_cast<int>(i), after[i]}));
+  return VectorToList(changed);
+}
+
+std::string InvokeToReply(IDispatch& target, Request& request) {
+  const std::vector<Variant> before = request.Args;
+  try {
+    Variant result = target.Invoke(request.Name, request.Kind, request.Args);
+    return EncodeVariant(VarArrayOf({kReplyOk, result, ChangedArgs(before, request.Args)}));
+  } catch (const Exception& e) {
+    return FailureReply(e.ClassName(), e.Message());
+  } catch (const std::exception& e) {
+    return FailureReply("Exception", e.what());
+  }
+}
+
+std::string TooLargeMessage(std::uint64_t length) {
+  return "Frame of " + std::to_string(length) + " bytes exceeds the limit of " + std::to_string(kMaxFrameSize) + " bytes";
+}
+
+}  // namespace
+
+std::string HandleRequestFrame(IDispatch& target, std::string_view payload) {
+  Request request = DecodeRequest(payload);
+  return InvokeToReply(target, request);
+}
+
+// ---- server ----
+
+struct TAutomationServer::Connection {
+  TSocket Socket;
+  std::thread Thread;
+  std::atomic<bool> Done{false};
+};
+
+TAutomationServer::TAutomationServer(std::function<DispatchPtr()> factory, std::string bindAddress, std::uint16_t port)
+    : factory_(std::move(factory)), bindAddress_(std::move(bindAddress)), port_(port) {}
+
+TAutomationServer::~TAutomationServer() { Stop(); }
+
+void TAutomationServer::Start() {
+  if (listenFd_ >= 0 || stopping_) throw Exception("Automation server already started");
+  std::uint16_t bound = 0;
+  TSocket listener = ListenTcp(bindAddress_, port_, bound);
+  wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wakeFd_ < 0) RaiseLastOSError();
+  port_ = bound;
+  listenFd_ = listener.Release();
+  acceptThread_ = std::thread([this] { AcceptLoop(); });
+}
+
+void TAutomationServer::Stop() {
+  if (listenFd_ < 0 || stopping_.exchange(true)) return;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof one);
+  acceptThread_.join();
+  std::list<std::unique_ptr<Connection>> all;
+  {
+    std::lock_guard lock(mutex_);
+    all.swap(connections_);
+  }
+  for (auto& conn : all) conn->Thread.join();
+  close(listenFd_);
+  close(wakeFd_);
+}
+
+int TAutomationServer::ConnectionCount() const {
+  std::lock_guard lock(mutex_);
+  int open = 0;
+  for (const auto& conn : connections_) open += conn->Done ? 0 : 1;
+  return open;
+}
+
+void TAutomationServer::ReapFinished() {
+  std::lock_guard lock(mutex_);
+  for (auto it = connections_.begin(); it != connections_.end();) {
+    if ((*it)->Done) {
+      (*it)->Thread.join();
+      it = connections_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TAutomationServer::AcceptLoop() {
+  while (WaitReadable(listenFd_, NoDeadline(), wakeFd_) == TIoStatus::Ok) {
+    bool transient = false;
+    TSocket accepted = AcceptTcp(listenFd_, transient);
+    if (!accepted.IsOpen()) {
+      // Out of descriptors and the like: wait a little instead of spinning.
+      if (!transient) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
+    }
+    ReapFinished();
+    auto conn = std::make_unique<Connection>();
+    conn->Socket = std::move(accepted);
+    Connection& ref = *conn;
+    std::lock_guard lock(mutex_);
+    connections_.push_back(std::move(conn));
+    ref.Thread = std::thread([this, &ref] { Serve(ref); });
+  }
+}
+
+void TAutomationServer::Serve(Connection& conn) {
+  const int fd = conn.Socket.Fd();
+  DispatchPtr object;
+  try {
+    object = factory_();
+  } catch (...) {
+  }
+  std::string payload;
+  while (object && WaitReadable(fd, NoDeadline(), wakeFd_) == TIoStatus::Ok) {
+    const TDeadline deadline = DeadlineIn(frameTimeoutMs_);
+    const TFrameRead read = ReadFrame(fd, payload, kMaxFrameSize, deadline, wakeFd_);
+    if (read.Status == TIoStatus::TooLarge) {
+      WriteFrame(fd, FailureReply("EFrameError", TooLargeMessage(read.Length)), deadline, wakeFd_);
+      break;
+    }
+    if (read.Status != TIoStatus::Ok) break;
+    try {
+      if (WriteFrame(fd, HandleRequestFrame(*object, payload), DeadlineIn(frameTimeoutMs_), wakeFd_) != TIoStatus::Ok)
+        break;
+    } catch (const EFrameError& e) {
+      WriteFrame(fd, FailureReply(e.ClassName(), e.Message()), deadline, wakeFd_);
+      break;
+    }
+  }
+  object.reset();  // the connection's login state ends with it
+  conn.Socket.Close();
+  conn.Done = true;
+}
+
+// ---- client ----
+
+namespace {
+
+class TAutomationProxy : public IDispatch {
+ public:
+  TAutomationProxy(TSocket socket, std::string peer, int callTimeoutMs)
+      : socket_(std::move(socket)), peer_(std::move(peer)), callTimeoutMs_(callTimeoutMs) {}
+
+  Variant Invoke(std::string_view name, TInvokeKind kind, std::vector<Variant>& args) override {
+    std::lock_guard lock(mutex_);
+    if (!socket_.IsOpen()) throw EOleError(closedReason_);
+    const std::string request = EncodeRequest(name, kind, args);
+    const TDeadline deadline = DeadlineIn(callTimeoutMs_);
+    if (WriteFrame(socket_.Fd(), request, deadline, -1) != TIoStatus::Ok) Fail("Connection to " + peer_ + " lost");
+    std::string payload;
+    const TFrameRead read = ReadFrame(socket_.Fd(), payload, kMaxFrameSize, deadline, -1);
+    if (read.Status == TIoStatus::TimedOut)
+      Fail("No reply from " + peer_ + " within " + std::to_string(callTimeoutMs_) + " ms");
+    if (read.Status == TIoStatus::TooLarge) Fail("Reply from " + peer_ + ": " + TooLargeMessage(read.Length));
+    if (read.Status != TIoStatus::Ok) Fail("Connection to " + peer_ + " lost");
+    return ApplyReply(payload, args);
+  }
+
+ private:
+  static std::string EncodeRequest(std::string_view name, TInvokeKind kind, const std::vector<Variant>& args) {
+    std::string request;
+    try {
+      request = EncodeVariant(VarArrayOf({static_cast<int>(kind), std::string(name), VectorToList(args)}));
+    } catch (const EVariantCodecError& e) {
+      throw EOleError(e.Message());
+    }
+    if (request.size() > kMaxFrameSize) throw EOleError("Request: " + TooLargeMessage(request.size()));
+    return request;
+  }
+
+  Variant ApplyReply(std::string_view payload, std::vector<Variant>& args) {
+    Variant reply;
+    try {
+      reply = DecodeVariant(payload);
+    } catch (const EVariantCodecError& e) {
+      Fail("Malformed reply from " + peer_ + ": " + e.Message());
+    }
+    if (!IsList(reply, 3) || reply[0].VarType() != varInteger) Fail("Malformed reply from " + peer_);
+    if (reply[0].AsInteger() == kReplyFailed) {
+      if (reply[1].VarType() != varString || reply[2].VarType() != varString) Fail("Malformed reply from " + peer_);
+      throw EOleException(reply[2].AsString(), reply[1].AsString());
+    }
+    if (reply[0].AsInteger() != kReplyOk || !IsList(reply[2], -1)) Fail("Malformed reply from " + peer_);
+    const Variant& changed = reply[2];
+    for (int i = 0; i <= changed.HighBound(1); ++i) {
+      const Variant& pair = changed[i];
+      if (!IsList(pair, 2) || pair[0].VarType() != varInteger || pair[0].AsInteger() < 0 ||
+          static_cast<std::size_t>(pair[0].AsInteger()) >= args.size())
+        Fail("Malformed reply from " + peer_);
+    }
+    for (int i = 0; i <= changed.HighBound(1); ++i) args[static_cast<std::size_t>(changed[i][0].AsInteger())] = changed[i][1];
+    return reply[1];
+  }
+
+  // The connection is out of step or gone: close it for good.
+  [[noreturn]] void Fail(std::string reason) {
+    socket_.Close();
+    closedReason_ = reason;
+    throw EOleError(std::move(reason));
+  }
+
+  std::mutex mutex_;
+  TSocket socket_;
+  std::string peer_;
+  int callTimeoutMs_;
+  std::string closedReason_;
+};
+
+}  // namespace
+
+DispatchPtr ConnectAutomation(std::string host, std::uint16_t port, int connectTimeoutMs, int callTimeoutMs) {
+  const std::string peer = host + ":" + std::to_string(port);
+  std::string error;
+  TSocket socket = ConnectTcp(host, port, DeadlineIn(connectTimeoutMs), error);
+  if (!socket.IsOpen()) throw EOleError("Cannot connect to " + peer + ": " + error);
+  return std::make_shared<TAutomationProxy>(std::move(socket), peer, callTimeoutMs);
+}

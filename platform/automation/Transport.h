@@ -1,0 +1,73 @@
+#pragma once
+// Automation calls between processes over TCP. Each call is one request frame and one
+// reply frame: a 32-bit little-endian payload length, then one encoded Variant.
+//   request: [kind (0 method, 1 get, 2 put), name, [args...]]
+//   reply:   [0, result, [[index, value]...]]  changed by-reference arguments
+//            [1, exception class, message]     the call failed
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/rtl/Variant.h"
+
+inline constexpr std::uint32_t kMaxFrameSize = 64u << 20;  // payload bytes
+inline constexpr int kDefaultConnectTimeoutMs = 5000;
+inline constexpr int kDefaultCallTimeoutMs = 60000;
+// A request frame that has begun must be complete within this time on the server.
+inline constexpr int kDefaultFrameTimeoutMs = 30000;
+
+// A request that does not decode or has the wrong shape; the server answers it with a
+// failure and closes that connection.
+QX_EXCEPTION(EFrameError, Exception);
+
+// Runs one request payload against `target` and gives the reply payload. A failure
+// of the call becomes a failure reply; EFrameError when the payload is malformed.
+std::string HandleRequestFrame(IDispatch& target, std::string_view payload);
+
+// Serves automation calls: every accepted connection gets its own object from the
+// factory and its own thread, and keeps the object until it closes.
+class TAutomationServer {
+ public:
+  explicit TAutomationServer(std::function<DispatchPtr()> factory, std::string bindAddress = "127.0.0.1",
+                             std::uint16_t port = 0);
+  ~TAutomationServer();  // stops
+  TAutomationServer(const TAutomationServer&) = delete;
+  TAutomationServer& operator=(const TAutomationServer&) = delete;
+
+  void SetFrameTimeoutMs(int ms) { frameTimeoutMs_ = ms; }  // before Start
+  void Start();  // binds and listens; EOSError when that fails
+  // Closes the listener and every connection, waits for calls in progress to end.
+  void Stop();
+  std::uint16_t Port() const { return port_; }  // the bound port once started
+  int ConnectionCount() const;  // connections open now
+
+ private:
+  struct Connection;
+  void AcceptLoop();
+  void Serve(Connection& conn);
+  void ReapFinished();
+
+  std::function<DispatchPtr()> factory_;
+  std::string bindAddress_;
+  std::uint16_t port_;
+  int frameTimeoutMs_ = kDefaultFrameTimeoutMs;
+  int listenFd_ = -1;
+  int wakeFd_ = -1;  // readable once stopping: wakes every waiting thread
+  std::atomic<bool> stopping_{false};
+  std::thread acceptThread_;
+  mutable std::mutex mutex_;
+  std::list<std::unique_ptr<Connection>> connections_;
+};
+
+// A proxy object for the server at host:port; calls on it are serialized. EOleError
+// when the connection cannot be made within connectTimeoutMs, and on any call whose
+// reply does not arrive within callTimeoutMs or whose connection is lost; after such
+// a failure the proxy stays closed.
+DispatchPtr ConnectAutomation(std::string host, std::uint16_t port, int connectTimeoutMs = kDefaultConnectTimeoutMs,
+                              int callTimeoutMs = kDefaultCallTimeoutMs);

@@ -1,0 +1,235 @@
+#include "platform/automation/Transport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/automation/Automation.h"
+#include "platform/automation/FrameIo.h"
+#include "platform/automation/VariantCodec.h"
+
+namespace {
+
+// One per connection: the login state must not leak between clients.
+class TSession : public TAutoObject {
+ public:
+  TSession() {
+    DefineMethod("Login", [this](std::vector<Variant>& args) {
+      user_ = args.at(0).AsString();
+      return Variant(true);
+    });
+    DefineProperty("User", [this] { return Variant(user_); }, [this](const Variant& v) { user_ = v.AsString(); });
+    DefineMethod("Echo", [](std::vector<Variant>& args) { return args.at(0); });
+    DefineMethod("Stamp", [this](std::vector<Variant>& args) {
+      args.at(1) = Variant(user_ + ":" + args.at(0).AsString());
+      return Variant();
+    });
+    DefineMethod("Fail", [](std::vector<Variant>&) -> Variant { throw EConvertError("no such document"); });
+    DefineMethod("Object", [](std::vector<Variant>&) { return Variant(DispatchPtr(std::make_shared<TSession>())); });
+  }
+
+ private:
+  std::string user_;
+};
+
+std::string Header(std::uint32_t n) {
+  return {static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF), static_cast<char>((n >> 16) & 0xFF),
+          static_cast<char>(n >> 24)};
+}
+std::string Frame(std::string_view payload) { return Header(static_cast<std::uint32_t>(payload.size())) + std::string(payload); }
+
+// A raw loopback socket, for sending what a proxy never would.
+class TRawPeer {
+ public:
+  explicit TRawPeer(TSocket socket) : socket_(std::move(socket)) {}
+  static TRawPeer Connect(std::uint16_t port) {
+    std::string error;
+    TSocket s = ConnectTcp("127.0.0.1", port, DeadlineIn(5000), error);
+    EXPECT_TRUE(s.IsOpen()) << error;
+    return TRawPeer(std::move(s));
+  }
+  void Send(std::string_view bytes) { EXPECT_EQ(SendBytes(socket_.Fd(), bytes, DeadlineIn(5000), -1), TIoStatus::Ok); }
+  TFrameRead Read(std::string& payload) { return ReadFrame(socket_.Fd(), payload, kMaxFrameSize, DeadlineIn(5000), -1); }
+
+ private:
+  TSocket socket_;
+};
+
+class TransportTest : public ::testing::Test {
+ protected:
+  void SetUp() override { server_.Start(); }
+  DispatchPtr Connect() { return ConnectAutomation("127.0.0.1", server_.Port(), 5000, 5000); }
+  TAutomationServer server_{[] { return std::make_shared<TSession>(); }};
+};
+
+TEST_F(TransportTest, CarriesResultsAndChangedArguments) {
+  Variant proxy = Connect();
+  Variant packet = VarArrayOf({Variant(u"\u53EB\u4FEE"), Variant::Null(), Variant(), Variant(std::int64_t{1} << 40)});
+  EXPECT_TRUE(OleCall(proxy, "Echo", {packet}) == packet);
+  OleSet(proxy, "User", "admin");
+  std::vector<Variant> args{Variant("RMATA"), Variant(), Variant(7)};
+  OleCall(proxy, "Stamp", args);
+  EXPECT_EQ(args[1], Variant("admin:RMATA"));
+  EXPECT_EQ(args[2], Variant(7));
+  EXPECT_EQ(OleGet(proxy, "USER").AsString(), "admin");
+}
+
+TEST_F(TransportTest, CalleeFailureComesBackAndTheConnectionStaysUsable) {
+  Variant proxy = Connect();
+  try {
+    OleCall(proxy, "Fail");
+    FAIL() << "no exception";
+  } catch (const EOleException& e) {
+    EXPECT_EQ(e.Message(), "no such document");
+    EXPECT_EQ(e.Source, "EConvertError");
+  }
+  EXPECT_THROW(OleCall(proxy, "Unknown"), EOleError);
+  EXPECT_THROW(OleCall(proxy, "Object"), EOleError);  // an object cannot travel back
+  EXPECT_THROW(OleCall(proxy, "Echo", {proxy}), EOleError);  // nor forth
+  EXPECT_EQ(OleCall(proxy, "Echo", {5}).AsInteger(), 5);
+}
+
+TEST_F(TransportTest, EachConnectionHasItsOwnObject) {
+  Variant a = Connect();
+  Variant b = Connect();
+  OleCall(a, "Login", {"alice"});
+  OleCall(b, "Login", {"bob"});
+  EXPECT_EQ(OleGet(a, "User").AsString(), "alice");
+  EXPECT_EQ(OleGet(b, "User").AsString(), "bob");
+}
+
+TEST_F(TransportTest, EightClientsAtOnceGetTheirOwnReplies) {
+  constexpr int kClients = 8, kCalls = 50;
+  std::atomic<int> wrong{0}, failed{0};
+  std::vector<std::thread> threads;
+  for (int c = 0; c < kClients; ++c) {
+    threads.emplace_back([&, c] {
+      try {
+        Variant proxy = Connect();
+        OleCall(proxy, "Login", {"user" + std::to_string(c)});
+        for (int i = 0; i < kCalls; ++i) {
+          std::vector<Variant> args{Variant(std::to_string(i)), Variant()};
+          OleCall(proxy, "Stamp", args);
+          if (args[1].AsString() != "user" + std::to_string(c) + ":" + std::to_string(i)) ++wrong;
+        }
+      } catch (const Exception&) {
+        ++failed;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(failed, 0);
+}
+
+TEST_F(TransportTest, ProxyCallsFromManyThreadsAreSerialized) {
+  Variant proxy = Connect();
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 50; ++i)
+        if (OleCall(proxy, "Echo", {t * 1000 + i}).AsInteger() != t * 1000 + i) ++wrong;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(TransportTest, BrokenFrameClosesOnlyItsConnection) {
+  const std::string garbage[] = {
+      Frame("\x01\x02\x03"),                                                  // does not decode
+      Frame(EncodeVariant(VarArrayOf({0, "Echo"}))),                          // wrong shape
+      Frame(EncodeVariant(VarArrayOf({7, "Echo", VarArrayOf({1})}))),         // unknown kind
+      Frame(EncodeVariant(VarArrayOf({0, Variant(u"Echo"), VarArrayOf({})}))),  // wide name
+      Header(kMaxFrameSize + 1),                                              // too large
+  };
+  Variant good = Connect();
+  OleCall(good, "Login", {"steady"});
+  for (const std::string& bytes : garbage) {
+    TRawPeer bad = TRawPeer::Connect(server_.Port());
+    bad.Send(bytes);
+    std::string payload;
+    ASSERT_EQ(bad.Read(payload).Status, TIoStatus::Ok);  // a failure reply says why
+    Variant reply = DecodeVariant(payload);
+    EXPECT_EQ(reply[0].AsInteger(), 1);
+    EXPECT_EQ(reply[1].AsString(), "EFrameError");
+    EXPECT_EQ(bad.Read(payload).Status, TIoStatus::Closed);
+    EXPECT_EQ(OleGet(good, "User").AsString(), "steady");
+  }
+}
+
+TEST(TransportServer, StalledFrameIsDroppedAfterTheFrameTimeout) {
+  TAutomationServer server([] { return std::make_shared<TSession>(); });
+  server.SetFrameTimeoutMs(100);
+  server.Start();
+  TRawPeer peer = TRawPeer::Connect(server.Port());
+  peer.Send(Header(100).substr(0, 2));
+  std::string payload;
+  EXPECT_EQ(peer.Read(payload).Status, TIoStatus::Closed);
+}
+
+TEST(TransportServer, StopEndsIdleConnectionsAndTheirCallsFail) {
+  TAutomationServer server([] { return std::make_shared<TSession>(); });
+  server.Start();
+  Variant proxy = ConnectAutomation("127.0.0.1", server.Port(), 5000, 5000);
+  OleCall(proxy, "Echo", {1});
+  server.Stop();
+  EXPECT_EQ(server.ConnectionCount(), 0);
+  EXPECT_THROW(OleCall(proxy, "Echo", {1}), EOleError);
+  EXPECT_THROW(OleCall(proxy, "Echo", {1}), EOleError);  // and stays closed
+}
+
+TEST(TransportClient, UnreachableServerFailsWithEOleError) {
+  std::uint16_t port = 0;
+  { TSocket closed = ListenTcp("127.0.0.1", 0, port); }  // a port nobody listens on now
+  EXPECT_THROW(ConnectAutomation("127.0.0.1", port, 2000), EOleError);
+}
+
+// A fake server that answers the first request with the given bytes (or not at all).
+class TFakeServer {
+ public:
+  explicit TFakeServer(std::string answer) : listener_(ListenTcp("127.0.0.1", 0, port_)) {
+    thread_ = std::thread([this, answer = std::move(answer)] {
+      if (WaitReadable(listener_.Fd(), DeadlineIn(5000), -1) != TIoStatus::Ok) return;
+      bool transient = false;
+      TSocket peer = AcceptTcp(listener_.Fd(), transient);
+      std::string request;
+      ReadFrame(peer.Fd(), request, kMaxFrameSize, DeadlineIn(5000), -1);
+      SendBytes(peer.Fd(), answer, DeadlineIn(5000), -1);
+      // Hold the connection until the client gives up on it.
+      WaitReadable(peer.Fd(), DeadlineIn(5000), -1);
+    });
+  }
+  ~TFakeServer() { thread_.join(); }
+  std::uint16_t Port() const { return port_; }
+
+ private:
+  std::uint16_t port_ = 0;
+  TSocket listener_;
+  std::thread thread_;
+};
+
+TEST(TransportClient, BadRepliesCloseTheProxyWithEOleError) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "No reply"},
+      {Header(kMaxFrameSize + 1), "exceeds the limit"},
+      {Frame("\xFF\xFF"), "Malformed reply"},
+      {Frame(EncodeVariant(VarArrayOf({0, 1}))), "Malformed reply"},
+      {Frame(EncodeVariant(VarArrayOf({0, 1, VarArrayOf({VarArrayOf({5, 1})})}))), "Malformed reply"},  // no argument 5
+      {Frame(EncodeVariant(VarArrayOf({1, 2, 3}))), "Malformed reply"},
+  };
+  for (const auto& [answer, expected] : cases) {
+    TFakeServer fake(answer);
+    Variant proxy = ConnectAutomation("127.0.0.1", fake.Port(), 5000, 200);
+    try {
+      OleCall(proxy, "Echo", {1});
+      ADD_FAILURE() << "no exception for " << expected;
+    } catch (const EOleError& e) {
+      EXPECT_NE(e.Message().find(expected), std::string::npos) << e.Message();
+    }
+    EXPECT_THROW(OleCall(proxy, "Echo", {1}), EOleError);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "platform/db/SConnect.h"
+
+#include "platform/automation/Automation.h"
+
+TSocketConnection::TSocketConnection(TComponent* owner) : TComponent(owner) {}
+
+TSocketConnection::~TSocketConnection() { Close(); }
+
+void TSocketConnection::SetObjectBroker(TSimpleObjectBroker* broker) {
+  if (broker_ == broker) return;
+  if (broker_) broker_->RemoveFreeNotification(this);
+  broker_ = broker;
+  if (broker_) broker_->FreeNotification(this);
+}
+
+void TSocketConnection::SetTimeouts(int connectMs, int callMs) {
+  connectTimeoutMs_ = connectMs;
+  callTimeoutMs_ = callMs;
+}
+
+void TSocketConnection::SetConnected(bool connected) {
+  if (HasState(csLoading)) {
+    streamedConnected_ = connected;
+    return;
+  }
+  if (connected)
+    Open();
+  else
+    Close();
+}
+
+void TSocketConnection::Open() {
+  if (Connected()) return;
+  if (address_.empty()) throw EOleError("No address of the application server given");
+  if (port_ <= 0 || port_ > 65535) throw EOleError("Invalid port " + std::to_string(port_) + " of the application server");
+  appServer_ = ConnectAutomation(address_, static_cast<std::uint16_t>(port_), connectTimeoutMs_, callTimeoutMs_);
+  inProcess_ = false;
+}
+
+void TSocketConnection::Close() {
+  appServer_ = Variant();
+  inProcess_ = false;
+}
+
+Variant TSocketConnection::AppServer() {
+  Open();
+  return appServer_;
+}
+
+void TSocketConnection::SetAppServer(const Variant& server) {
+  Close();
+  if (VarIsEmpty(server)) return;
+  if (server.VarType() != varDispatch || !server.AsDispatch()) throw EOleError("The application server must be an automation object");
+  appServer_ = server;
+  inProcess_ = true;
+}
+
+void TSocketConnection::Loaded() {
+  TComponent::Loaded();
+  if (streamedConnected_) Open();
+}
+
+void TSocketConnection::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == broker_) broker_ = nullptr;
+}
+
+QX_PUBLISHED(TSimpleObjectBroker) {}
+
+QX_PUBLISHED(TSocketConnection) {
+  p.Property("Address", &TSocketConnection::address_);
+  p.Property("Port", &TSocketConnection::port_).Default(211);
+  p.Property("ServerName", &TSocketConnection::serverName_);
+  p.Property("ObjectBroker", &TSocketConnection::ObjectBroker, &TSocketConnection::SetObjectBroker);
+  p.Property("SupportCallbacks", &TSocketConnection::supportCallbacks_).Default(true);
+  p.Property("Connected", &TSocketConnection::Connected, &TSocketConnection::SetConnected).Default(false);
+}
+
+namespace {
+const bool registered =
+    (RegisterClasses({TSocketConnection::StaticClass(), TSimpleObjectBroker::StaticClass()}), true);
+}  // namespace

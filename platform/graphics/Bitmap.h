@@ -1,0 +1,130 @@
+#pragma once
+// Bitmaps in memory and the canvas that draws on them. Pixels are held as TColor RGB
+// values whatever the pixel format; the format decides how the bitmap is stored in
+// BMP data and how a conversion to one bit per pixel maps colours.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/classes/Classes.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Graphics.h"
+
+// Raster operations of CopyRect (CopyMode): the boolean function of pattern (the
+// brush), source and destination in bits 16..23, as the Windows ROP3 codes.
+using TCopyMode = std::uint32_t;
+inline constexpr TCopyMode cmBlackness = 0x00000042;
+inline constexpr TCopyMode cmDstInvert = 0x00550009;
+inline constexpr TCopyMode cmMergeCopy = 0x00C000CA;
+inline constexpr TCopyMode cmMergePaint = 0x00BB0226;
+inline constexpr TCopyMode cmNotSrcCopy = 0x00330008;
+inline constexpr TCopyMode cmNotSrcErase = 0x001100A6;
+inline constexpr TCopyMode cmPatCopy = 0x00F00021;
+inline constexpr TCopyMode cmPatInvert = 0x005A0049;
+inline constexpr TCopyMode cmPatPaint = 0x00FB0A09;
+inline constexpr TCopyMode cmSrcAnd = 0x008800C6;
+inline constexpr TCopyMode cmSrcCopy = 0x00CC0020;
+inline constexpr TCopyMode cmSrcErase = 0x00440328;
+inline constexpr TCopyMode cmSrcInvert = 0x00660046;
+inline constexpr TCopyMode cmSrcPaint = 0x00EE0086;
+inline constexpr TCopyMode cmWhiteness = 0x00FF0062;
+
+class TBitmap;
+
+class TCanvas : public TPersistent {
+  QX_CLASS(TCanvas, TPersistent)
+  explicit TCanvas(TBitmap* target);
+  ~TCanvas() override;
+
+  TFont* Font() const { return font_.get(); }
+  TPen* Pen() const { return pen_.get(); }
+  TBrush* Brush() const { return brush_.get(); }
+  TCopyMode CopyMode() const { return copyMode_; }
+  void SetCopyMode(TCopyMode mode) { copyMode_ = mode; }
+
+  // -1 outside the bitmap; writes outside it are ignored.
+  TColor Pixel(int x, int y) const;
+  void SetPixel(int x, int y, TColor color);
+  // Fills with the brush colour (nothing for a clear brush).
+  void FillRect(const TRect& rect);
+  // Draws `bitmap` with its top-left corner at (x, y); a transparent bitmap leaves the
+  // pixels of its transparent colour out, any other is copied with CopyMode.
+  void Draw(int x, int y, const TBitmap* bitmap);
+  // Copies `source`'s rectangle `from` onto `to` through CopyMode; both rectangles
+  // must have the same size (EInvalidGraphic otherwise).
+  void CopyRect(const TRect& to, const TCanvas* source, const TRect& from);
+
+ private:
+  TBitmap* target_;
+  std::unique_ptr<TFont> font_;
+  std::unique_ptr<TPen> pen_;
+  std::unique_ptr<TBrush> brush_;
+  TCopyMode copyMode_ = cmSrcCopy;
+};
+
+QX_ENUM(TPixelFormat, pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom);
+QX_ENUM(TTransparentMode, tmAuto, tmFixed);
+
+class TBitmap : public TPersistent {
+  QX_CLASS(TBitmap, TPersistent)
+  TBitmap();
+  ~TBitmap() override;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Keeps the pixels that still fit; new pixels take the canvas's brush colour.
+  void SetWidth(int width) { SetSize(width, height_); }
+  void SetHeight(int height) { SetSize(width_, height); }
+  void SetSize(int width, int height);
+  bool Empty() const { return width_ == 0 || height_ == 0; }
+
+  TCanvas* Canvas() const { return canvas_.get(); }
+  TColor Pixel(int x, int y) const { return canvas_->Pixel(x, y); }
+  void SetPixel(int x, int y, TColor color) { canvas_->SetPixel(x, y, color); }
+
+  // Converting to pf1bit (or Monochrome) turns every pixel of the canvas brush's
+  // colour white and every other pixel black; other conversions keep the pixels.
+  TPixelFormat PixelFormat() const { return pixelFormat_; }
+  void SetPixelFormat(TPixelFormat format);
+  bool Monochrome() const { return pixelFormat_ == pf1bit; }
+  void SetMonochrome(bool monochrome);
+
+  // tmAuto: the bottom-left pixel (clNone for an empty bitmap); tmFixed: as set.
+  TColor TransparentColor() const;
+  void SetTransparentColor(TColor color);
+  TTransparentMode TransparentMode() const { return transparentMode_; }
+  void SetTransparentMode(TTransparentMode mode) { transparentMode_ = mode; }
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool transparent) { transparent_ = transparent; }
+
+  // BMP file data (1, 4, 8, 24 and 32 bits per pixel, uncompressed).
+  void LoadFromStream(TStream& stream);
+  void SaveToStream(TStream& stream) const;
+  void LoadFromFile(const std::string& fileName);
+  void SaveToFile(const std::string& fileName) const;
+
+  // Another bitmap is copied with its pixels and settings; null empties this one.
+  void Assign(TPersistent* source) override;
+  // Form text keeps the picture as Data: a 32-bit length followed by the BMP file.
+  void DefineProperties(TFiler& filer) override;
+  bool SameAs(const TBitmap& other) const;
+
+  TNotifyEvent OnChange;
+
+ private:
+  friend class TCanvas;
+  std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
+  void Changed() { OnChange(this); }
+  std::string FormData() const;
+  void ReadFormData(const std::string& data);
+
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<TColor> pixels_;
+  TPixelFormat pixelFormat_ = pfDevice;
+  TTransparentMode transparentMode_ = tmAuto;
+  TColor transparentColor_ = clDefault;
+  bool transparent_ = false;
+  std::unique_ptr<TCanvas> canvas_;
+};

@@ -1,0 +1,191 @@
+#include "platform/sys/Paths.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/text/Dbcs.h"
+
+namespace {
+
+constexpr std::size_t npos = std::string::npos;
+
+std::string Setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+bool HasDrive(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+}
+
+// "X:" → the folder of QX_DRIVE_X; the rest keeps its separators.
+std::string MapDrive(std::string_view path) {
+  if (!HasDrive(path)) return std::string(path);
+  std::string name = "QX_DRIVE_";
+  name += static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  std::string root = Setting(name.c_str());
+  if (root.empty()) root = "/";
+  std::string_view rest = path.substr(2);
+  if (root.back() != '/') root += '/';
+  while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+  return root + std::string(rest);
+}
+
+std::vector<std::string> SplitComponents(std::string_view path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t slash = DbcsFind(path, "/", start);
+    if (slash == npos) slash = path.size();
+    parts.emplace_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return parts;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of `folder` whose name equals `name` ignoring the case of letters.
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return {};
+  std::string found;
+  while (dirent* entry = ::readdir(dir)) {
+    if (DbcsSameText(entry->d_name, name)) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+std::string ResolveCase(std::string_view path) {
+  std::vector<std::string> parts = SplitComponents(path);
+  std::string result;
+  bool resolving = true;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    std::string part = parts[i];
+    if (i > 0) result += '/';
+    if (resolving && !part.empty() && part != "." && part != ".." && !Exists(result + part)) {
+      std::string entry = FindEntryIgnoringCase(result, part);
+      if (entry.empty()) resolving = false;
+      else part = entry;
+    }
+    result += part;
+  }
+  return result;
+}
+
+// Position of the last path delimiter ("\", "/" or ":"), npos when none.
+std::size_t LastDelimiter(std::string_view path, std::string_view delimiters) {
+  std::size_t last = npos;
+  for (std::size_t pos = DbcsFindAny(path, delimiters); pos != npos; pos = DbcsFindAny(path, delimiters, pos + 1))
+    last = pos;
+  return last;
+}
+
+constexpr std::string_view kPathDelimiters = "\\/:";
+
+bool StatPath(std::string_view path, struct stat& st) { return ::stat(ToLocalPath(path).c_str(), &st) == 0; }
+
+bool WriteAll(int fd, std::string_view bytes) {
+  ssize_t written;
+  do {
+    written = ::write(fd, bytes.data(), bytes.size());
+  } while (written < 0 && errno == EINTR);
+  return written == static_cast<ssize_t>(bytes.size());
+}
+
+}  // namespace
+
+std::string ExeFolder() {
+  std::vector<char> buffer(4096);
+  ssize_t len = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (len <= 0 || static_cast<std::size_t>(len) >= buffer.size()) return "./";
+  std::string exe(buffer.data(), static_cast<std::size_t>(len));
+  return exe.substr(0, DbcsFindLast(exe, "/") + 1);
+}
+
+std::string TempFolder() {
+  std::string folder = Setting("TMPDIR");
+  if (folder.empty()) folder = "/tmp";
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string ToLocalPath(std::string_view path) {
+  std::string local = MapDrive(DbcsReplaceChar(path, '\\', '/'));
+  return ResolveCase(local);
+}
+
+bool FileExists(std::string_view path) {
+  struct stat st;
+  return StatPath(path, st) && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(std::string_view path) {
+  struct stat st;
+  return StatPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool ForceDirectories(std::string_view path) {
+  std::string local = ToLocalPath(path);
+  if (local.empty()) return false;
+  for (std::size_t slash = DbcsFind(local, "/", 1);; slash = DbcsFind(local, "/", slash + 1)) {
+    std::string prefix = local.substr(0, slash);
+    if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (slash == npos) break;
+  }
+  return DirectoryExists(local);
+}
+
+bool AppendLineToFile(std::string_view path, std::string_view line) {
+  std::string local = ToLocalPath(path);
+  int fd = ::open(local.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  std::string record(line);
+  record += "\r\n";
+  bool written = WriteAll(fd, record);
+  bool closed = ::close(fd) == 0;
+  return written && closed;
+}
+
+std::string IncludeTrailingPathDelimiter(std::string_view path) {
+  std::string result(path);
+  std::size_t last = LastDelimiter(path, "\\/");
+  if (path.empty() || last != path.size() - 1) result += '\\';
+  return result;
+}
+
+std::string ExtractFilePath(std::string_view path) {
+  std::size_t last = LastDelimiter(path, kPathDelimiters);
+  return last == npos ? std::string() : std::string(path.substr(0, last + 1));
+}
+
+std::string ExtractFileName(std::string_view path) {
+  std::size_t last = LastDelimiter(path, kPathDelimiters);
+  return std::string(last == npos ? path : path.substr(last + 1));
+}
+
+std::string ExtractFileExt(std::string_view path) {
+  std::size_t dot = LastDelimiter(path, "\\/:.");
+  if (dot == npos || path[dot] != '.') return {};
+  return std::string(path.substr(dot));
+}
+
+std::string ChangeFileExt(std::string_view path, std::string_view ext) {
+  std::size_t dot = LastDelimiter(path, "\\/:.");
+  std::size_t end = (dot == npos || path[dot] != '.') ? path.size() : dot;
+  return std::string(path.substr(0, end)) + std::string(ext);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Files and folders as the system sees them. Paths are written in Windows form
+// ("C:\Halvorant\Client\Log"); ToLocalPath maps them onto the Linux file system and
+// every function here that touches a file or folder maps its argument through it, so
+// a Linux path and a Windows-form path are both accepted. Path bytes are passed to
+// the file system as they stand (no code-page conversion).
+#include <string>
+#include <string_view>
+
+// Folder of the running executable, ending in "/" (as the folder part of its path).
+std::string ExeFolder();
+// The temporary folder: TMPDIR when set, else "/tmp"; always ending in "/" as the
+// Windows temporary path does, so callers may append a file name.
+std::string TempFolder();
+
+// Windows-form path text to a local path:
+//  - "\" becomes "/" (double-byte-aware: a trail byte 0x5C is not a separator);
+//  - a drive "X:" becomes the folder of the setting QX_DRIVE_X (default "/");
+//  - components that do not exist as written are looked up without regard to the
+//    case of single-byte letters in their parent folder ("C:\TMP\LOG" finds
+//    "/tmp/Log"); from the first component that is not found the rest stays as written.
+std::string ToLocalPath(std::string_view path);
+
+bool FileExists(std::string_view path);       // a regular file (or a link to one)
+bool DirectoryExists(std::string_view path);
+bool ForceDirectories(std::string_view path);  // with parents; true when the folder exists afterwards
+// Appends `line` and CR LF with one write() on a file opened with O_APPEND (created
+// when missing), so lines of two processes never interleave. False on any failure.
+bool AppendLineToFile(std::string_view path, std::string_view line);
+
+// Windows-form path text; "\", "/" and the drive ":" are delimiters, double-byte-aware.
+std::string IncludeTrailingPathDelimiter(std::string_view path);  // appends "\" when missing
+std::string ExtractFilePath(std::string_view path);  // up to and including the last delimiter
+std::string ExtractFileName(std::string_view path);  // after the last delimiter
+std::string ExtractFileExt(std::string_view path);   // from the last "." of the name, '' when none
+std::string ChangeFileExt(std::string_view path, std::string_view ext);

@@ -1,0 +1,196 @@
+#include "platform/sys/Paths.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/sys/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "許" in Big5: its trail byte is "\".
+const std::string kBig5Xu = "\xB3\x5C";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A scratch folder mapped as drive C:.
+class PathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qx_paths_XXXXXX";
+    root_ = ::mkdtemp(pattern);
+    ::setenv("QX_DRIVE_C", root_.c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("QX_DRIVE_C");
+    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(root_);
+  }
+  std::string root_;
+};
+
+TEST_F(PathsTest, ToLocalPathMapsSeparatorsAndDrive) {
+  struct Case {
+    std::string windows, local;
+  } cases[] = {
+      {"C:\\Halvorant\\Client\\HalvorantC.ini", root_ + "/Halvorant/Client/HalvorantC.ini"},
+      {"c:\\x", root_ + "/x"},
+      {"C:", root_ + "/"},
+      {"C:rel\\y", root_ + "/rel/y"},
+      {"C:\\dir\\" + kBig5Xu + "\\f", root_ + "/dir/" + kBig5Xu + "/f"},  // the trail 0x5C stays
+      {root_ + "\\Log\\Alert_x.log", root_ + "/Log/Alert_x.log"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ToLocalPath(c.windows), c.local) << c.windows;
+}
+
+TEST_F(PathsTest, ToLocalPathDefaultDriveIsRoot) {
+  ::unsetenv("QX_DRIVE_Q");
+  EXPECT_EQ(ToLocalPath("Q:\\qx_no_such_folder_7\\a"), "/qx_no_such_folder_7/a");
+}
+
+TEST_F(PathsTest, ToLocalPathFindsExistingComponentsIgnoringCase) {
+  fs::create_directories(root_ + "/Temp/Log");
+  std::ofstream(root_ + "/Temp/Log/Alert.LOG") << "x";
+  EXPECT_EQ(ToLocalPath("C:\\TEMP\\log\\alert.log"), root_ + "/Temp/Log/Alert.LOG");
+  // From the first missing component on, the rest stays as written.
+  EXPECT_EQ(ToLocalPath("C:\\temp\\New\\LOG"), root_ + "/Temp/New/LOG");
+  EXPECT_EQ(ToLocalPath("C:\\temp\\..\\TEMP\\"), root_ + "/Temp/../Temp/");
+}
+
+TEST_F(PathsTest, ForceDirectoriesCreatesParentsAndReportsExistence) {
+  EXPECT_TRUE(ForceDirectories("C:\\a\\b\\c"));
+  EXPECT_TRUE(DirectoryExists(root_ + "/a/b/c"));
+  EXPECT_TRUE(DirectoryExists("C:\\A\\B"));
+  EXPECT_TRUE(ForceDirectories("C:\\a\\b\\c\\"));  // existing, trailing separator
+  EXPECT_FALSE(FileExists("C:\\a\\b"));
+
+  std::ofstream(root_ + "/file") << "x";
+  EXPECT_TRUE(FileExists("C:\\FILE"));
+  EXPECT_FALSE(DirectoryExists("C:\\file"));
+  EXPECT_FALSE(ForceDirectories("C:\\file\\sub"));
+  EXPECT_FALSE(ForceDirectories(""));
+}
+
+TEST_F(PathsTest, AppendLineToFileCreatesAndAppendsWithCrLf) {
+  std::string file = root_ + "/log.txt";
+  EXPECT_TRUE(AppendLineToFile("C:\\log.txt", "first"));
+  EXPECT_TRUE(AppendLineToFile(file, "second\r\nline"));
+  EXPECT_TRUE(AppendLineToFile(file, ""));
+  EXPECT_EQ(ReadFile(file), "first\r\nsecond\r\nline\r\n\r\n");
+}
+
+TEST_F(PathsTest, AppendLineToFileFailsWhereNoFileCanBeWritten) {
+  fs::create_directories(root_ + "/dir");
+  EXPECT_FALSE(AppendLineToFile(root_ + "/dir", "x"));             // a folder
+  EXPECT_FALSE(AppendLineToFile(root_ + "/missing/f.log", "x"));   // no folder
+}
+
+TEST_F(PathsTest, ReadOnlyFolderRefusesFilesAndSubfolders) {
+  fs::create_directories(root_ + "/ro");
+  ::chmod(root_.c_str(), 0755);
+  ::chmod((root_ + "/ro").c_str(), 0777);
+  EXPECT_TRUE(RunUnprivileged([&] { return AppendLineToFile(root_ + "/ro/ok.log", "x"); }));
+  ::chmod((root_ + "/ro").c_str(), 0555);
+  EXPECT_FALSE(RunUnprivileged([&] { return AppendLineToFile(root_ + "/ro/f.log", "x"); }));
+  EXPECT_FALSE(RunUnprivileged([&] { return ForceDirectories(root_ + "/ro/sub"); }));
+  EXPECT_TRUE(RunUnprivileged([&] { return AppendLineToFile(root_ + "/ro/ok.log", "y"); }));  // existing file
+}
+
+// Two processes appending to one file never mix their lines.
+TEST_F(PathsTest, AppendLineToFileKeepsLinesOfTwoProcessesWhole) {
+  const std::string file = root_ + "/shared.log";
+  const int kLines = 300;
+  auto writer = [&](char mark) {
+    std::string line(2000, mark);
+    for (int i = 0; i < kLines; ++i)
+      if (!AppendLineToFile(file, line)) ::_exit(1);
+    ::_exit(0);
+  };
+  pid_t a = ::fork();
+  if (a == 0) writer('a');
+  pid_t b = ::fork();
+  if (b == 0) writer('b');
+  int status = 0;
+  ::waitpid(a, &status, 0);
+  EXPECT_EQ(status, 0);
+  ::waitpid(b, &status, 0);
+  EXPECT_EQ(status, 0);
+
+  std::istringstream in(ReadFile(file));
+  std::string line;
+  int count = 0;
+  while (std::getline(in, line)) {
+    ++count;
+    ASSERT_EQ(line.size(), 2001u);
+    EXPECT_EQ(line.back(), '\r');
+    EXPECT_TRUE(line.find_first_not_of(line[0]) == 2000u) << "mixed line " << count;
+  }
+  EXPECT_EQ(count, 2 * kLines);
+}
+
+TEST(PathsFolders, ExeFolderHoldsTheRunningProgram) {
+  std::string folder = ExeFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '/');
+  EXPECT_TRUE(DirectoryExists(folder));
+}
+
+TEST(PathsFolders, TempFolderFromTmpdirWithTrailingSeparator) {
+  const char* saved = std::getenv("TMPDIR");
+  std::string old = saved ? saved : "";
+  ::setenv("TMPDIR", "/var/tmp", 1);
+  EXPECT_EQ(TempFolder(), "/var/tmp/");
+  ::setenv("TMPDIR", "/var/tmp/", 1);
+  EXPECT_EQ(TempFolder(), "/var/tmp/");
+  ::unsetenv("TMPDIR");
+  EXPECT_EQ(TempFolder(), "/tmp/");
+  if (saved) ::setenv("TMPDIR", old.c_str(), 1);
+}
+
+TEST(PathText, ExtractsPartsOfWindowsPaths) {
+  struct Case {
+    std::string path, dir, name, ext;
+  } cases[] = {
+      {"C:\\Halvorant\\Client\\Log\\Alert_VRBASE_202403.log", "C:\\Halvorant\\Client\\Log\\", "Alert_VRBASE_202403.log", ".log"},
+      {"C:\\dir\\" + kBig5Xu, "C:\\dir\\", kBig5Xu, ""},
+      {"C:\\" + kBig5Xu + ".txt", "C:\\", kBig5Xu + ".txt", ".txt"},
+      {"C:file.dat", "C:", "file.dat", ".dat"},
+      {"/tmp/a.b/c", "/tmp/a.b/", "c", ""},
+      {"name", "", "name", ""},
+      {"a.tar.gz", "", "a.tar.gz", ".gz"},
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExtractFilePath(c.path), c.dir) << c.path;
+    EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
+    EXPECT_EQ(ExtractFileExt(c.path), c.ext) << c.path;
+  }
+}
+
+TEST(PathText, ChangesExtensionAndAddsTrailingDelimiter) {
+  EXPECT_EQ(ChangeFileExt("C:\\x\\QXTR17C.dll", ".Lng"), "C:\\x\\QXTR17C.Lng");
+  EXPECT_EQ(ChangeFileExt("C:\\x.d\\a", ".log"), "C:\\x.d\\a.log");
+  EXPECT_EQ(ChangeFileExt("a.txt", ""), "a");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("C:\\Halvorant"), "C:\\Halvorant\\");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("C:\\Halvorant\\"), "C:\\Halvorant\\");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("/tmp/"), "/tmp/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("C:\\" + kBig5Xu), "C:\\" + kBig5Xu + "\\");
+  EXPECT_EQ(IncludeTrailingPathDelimiter(""), "\\");
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#include "services/appserver/Args.h"
+
+#include "services/sqlite/SqliteDb.h"
+
+const Variant& ArgValue(const Variant& args, int index, std::string_view method) {
+  if (!args.IsArray() || args.DimCount() != 1)
+    throw Exception(std::string(method) + ": the argument must be an array");
+  int at = args.LowBound() + index;
+  if (at > args.HighBound())
+    throw Exception(std::string(method) + ": element " + std::to_string(index) + " of the argument is missing");
+  return args[at];
+}
+
+std::string ArgText(const Variant& args, int index, std::string_view method) {
+  const Variant& v = ArgValue(args, index, method);
+  if (v.IsArray()) throw Exception(std::string(method) + ": element " + std::to_string(index) + " must be a value");
+  return DbText(v);
+}

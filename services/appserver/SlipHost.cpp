@@ -1,0 +1,260 @@
+#include "services/appserver/SlipHost.h"
+
+#include <cstdlib>
+
+#include "platform/text/Dbcs.h"
+#include "platform/text/Gb.h"
+#include "services/appserver/Args.h"
+#include "services/sqlite/JoinScope.h"
+#include "services/sqlite/SqlText.h"
+#include "services/sqlite/SqliteDb.h"
+
+namespace {
+
+constexpr std::size_t kSchemeNameBytes = 20;  // GENES.NCONDITION
+constexpr std::size_t kFormatNameBytes = 20;  // WARRANT.NT002
+constexpr const char* kNoRights = "NNNNNNNN";
+
+std::vector<Variant> Params(std::initializer_list<std::string> values) {
+  return std::vector<Variant>(values.begin(), values.end());
+}
+
+bool ArgFlag(const Variant& args, int index, std::string_view method) {
+  const Variant& v = ArgValue(args, index, method);
+  return !v.IsEmpty() && !v.IsNull() && v.AsBoolean();
+}
+
+}  // namespace
+
+TSlipHostConfig SlipHostConfigFromEnvironment() {
+  TSlipHostConfig config;
+  if (const char* db = std::getenv("QX_APPSERVER_DB")) config.DatabaseFile = db;
+  if (const char* prefix = std::getenv("QX_APPSERVER_PREFIX")) config.TablePrefix = prefix;
+  return config;
+}
+
+TSlipHost::TSlipHost(TSlipHostConfig config) : config_(std::move(config)) {
+  if (config_.DatabaseFile.empty()) throw Exception("SlipHost: no database file is configured (QX_APPSERVER_DB)");
+  db_ = std::make_unique<TSqliteDb>(config_.DatabaseFile);
+}
+
+TSlipHost::~TSlipHost() = default;
+
+// ---- login and rights
+
+void TSlipHost::Connect(const Variant& login) {
+  TSlipHostLogin l;
+  l.ProgramId = DbcsUpper(ArgText(login, 0, "Connect"));
+  l.UserId = ArgText(login, 1, "Connect");
+  l.CompanyId = ArgText(login, 2, "Connect");
+  l.Database = ArgText(login, 3, "Connect");
+  l.MainTable = ArgText(login, 4, "Connect");
+  std::vector<Variant> user = {l.UserId};
+  auto users = db_->Query("SELECT MF004, MF005 FROM ADMMF WHERE MF001 = ?", user);
+  if (users.empty()) throw Exception("Connect: unknown user " + l.UserId);
+  std::vector<Variant> company = {l.CompanyId};
+  if (db_->Query("SELECT 1 FROM CMSML WHERE ML001 = ?", company).empty())
+    throw Exception("Connect: unknown company " + l.CompanyId);
+  l.UserGroup = VarToStr(users[0][0]);
+  l.RowRights = VarToStr(users[0][1]) == "Y";
+  login_ = l;
+  connected_ = true;
+  schemeUser_ = l.UserId;
+  schemeProgram_ = l.ProgramId;
+}
+
+const TSlipHostLogin& TSlipHost::Login() const {
+  RequireLogin();
+  return login_;
+}
+
+void TSlipHost::RequireLogin() const {
+  if (!connected_) throw Exception("SlipHost: not logged in (call Connect first)");
+}
+
+// [0] rights condition, [1] "program,main table,company,rights,group", [2] company,
+// [3] user group, [4] row rights "Y"/"N", [5] [count, "TABLE condition", ...].
+Variant TSlipHost::PowerData() {
+  RequireLogin();
+  auto rights = db_->Query("SELECT RT003, RT004 FROM ADMRT WHERE RT001 = ? AND RT002 = ?",
+                           Params({login_.UserId, login_.ProgramId}));
+  std::string rightsString = rights.empty() ? kNoRights : VarToStr(rights[0][0]);
+  std::string condition = rights.empty() ? "" : VarToStr(rights[0][1]);
+  auto rows = db_->Query("SELECT RW002 || ' ' || RW003 FROM ADMRW WHERE RW001 = ? ORDER BY RW002",
+                         Params({login_.UserId}));
+  Variant tables = Variant::CreateArray({0, static_cast<int>(rows.size())});
+  tables[0] = static_cast<int>(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) tables[static_cast<int>(i) + 1] = rows[i][0];
+  std::string fields = login_.ProgramId + "," + login_.MainTable + "," + login_.CompanyId + "," + rightsString +
+                       "," + login_.UserGroup;
+  return Variant::Of({condition, fields, login_.CompanyId, login_.UserGroup, login_.RowRights ? "Y" : "N", tables});
+}
+
+// ---- condition schemes
+
+void TSlipHost::LoadTable(const Variant& keys) {
+  RequireLogin();
+  schemeUser_ = ArgText(keys, 0, "LoadTable");
+  schemeProgram_ = ArgText(keys, 1, "LoadTable");
+}
+
+std::string TSlipHost::InsertConTable(const Variant& scheme) {
+  RequireLogin();
+  const char* m = "InsertConTable";
+  std::string name = ArgText(scheme, 0, m), user = ArgText(scheme, 1, m), date = ArgText(scheme, 2, m),
+              program = ArgText(scheme, 3, m), fields = ArgText(scheme, 4, m), values = ArgText(scheme, 5, m);
+  bool replace = ArgFlag(scheme, 6, m);
+  if (Trim(name).empty()) return "方案名不可空白!"_gb;
+  if (name.size() > kSchemeNameBytes) return "方案名长度不可大于20!"_gb;
+  TSqliteTransaction transaction(*db_);
+  bool exists = !db_->Query("SELECT 1 FROM GENES WHERE NCONDITION = ? AND CREATOR = ? AND PROGRAMME = ?",
+                            Params({name, user, program}))
+                     .empty();
+  if (exists && !replace) return "此方案名称已经存在！"_gb;
+  db_->Execute("INSERT OR REPLACE INTO GENES (NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, CREATE_DATE) "
+               "VALUES (?, ?, ?, ?, ?, ?)",
+               Params({name, user, program, fields, values, date}));
+  transaction.Commit();
+  return "";
+}
+
+std::string TSlipHost::DeleteConTable(const Variant& keys) {
+  RequireLogin();
+  int n = db_->Execute("DELETE FROM GENES WHERE NCONDITION = ? AND CREATOR = ? AND PROGRAMME = ?",
+                       Params({ArgText(keys, 0, "DeleteConTable"), ArgText(keys, 1, "DeleteConTable"),
+                               ArgText(keys, 2, "DeleteConTable")}));
+  return n > 0 ? "" : "此方案不存在!"_gb;
+}
+
+std::string TSlipHost::ChangeConName(const Variant& oldKeys, const Variant& newKeys) {
+  RequireLogin();
+  const char* m = "ChangeConName";
+  std::string name = ArgText(newKeys, 0, m);
+  if (Trim(name).empty()) return "方案名不可空白!"_gb;
+  if (name.size() > kSchemeNameBytes) return "方案名长度不可大于20!"_gb;
+  TSqliteTransaction transaction(*db_);
+  auto newKey = Params({name, ArgText(newKeys, 1, m), ArgText(newKeys, 2, m)});
+  if (!db_->Query("SELECT 1 FROM GENES WHERE NCONDITION = ? AND CREATOR = ? AND PROGRAMME = ?", newKey).empty())
+    return "此方案名称已经存在！"_gb;
+  int n = db_->Execute(
+      "UPDATE GENES SET NCONDITION = ?, CREATOR = ?, PROGRAMME = ? WHERE NCONDITION = ? AND CREATOR = ? AND PROGRAMME = ?",
+      Params({name, ArgText(newKeys, 1, m), ArgText(newKeys, 2, m), ArgText(oldKeys, 0, m), ArgText(oldKeys, 1, m),
+              ArgText(oldKeys, 2, m)}));
+  if (n == 0) return "此方案不存在!"_gb;
+  transaction.Commit();
+  return "";
+}
+
+// ---- print formats
+
+int TSlipHost::RunDeleteSQL(const Variant& keys) {
+  RequireLogin();
+  return db_->Execute("DELETE FROM WARRANT WHERE NT001 = ? AND NT002 = ?",
+                      Params({ArgText(keys, 0, "RunDeleteSQL"), ArgText(keys, 1, "RunDeleteSQL")}));
+}
+
+int TSlipHost::GetBlobField(const Variant& keys, Variant& data) {
+  RequireLogin();
+  auto rows = db_->Query("SELECT NT003, NT004 FROM WARRANT WHERE NT001 = ? AND NT002 = ?",
+                         Params({ArgText(keys, 0, "GetBlobField"), ArgText(keys, 1, "GetBlobField")}));
+  if (rows.empty()) return 0;
+  data = Variant::Of({VarToStr(rows[0][0]), VarToStr(rows[0][1])});
+  return 1;
+}
+
+bool TSlipHost::FormatVersionIs(const std::string& classKey, const std::string& name, const std::string& version) {
+  return !db_->Query("SELECT 1 FROM WARRANT WHERE NT001 = ? AND NT002 = ? AND NT003 = ?",
+                     Params({classKey, name, version}))
+              .empty();
+}
+
+int TSlipHost::RunInsUpdSQL(bool overwrite, const Variant& lines, const Variant& params, const Variant& sizeKB) {
+  RequireLogin();
+  const char* m = "RunInsUpdSQL";
+  std::string text;
+  for (int i = 0; lines.IsArray() && i <= lines.HighBound() - lines.LowBound(); ++i)
+    text += ArgText(lines, i, m) + "\r\n";
+  std::string company = ArgText(params, 0, m), user = ArgText(params, 1, m), conditions = ArgText(params, 6, m);
+  int size = sizeKB.IsNumeric() ? sizeKB.AsInteger() : static_cast<int>(text.size() / 1024);
+  std::string today = FormatDateTime("yyyymmdd", Date());
+  TSqliteTransaction transaction(*db_);
+  if (overwrite) {
+    std::string version = ArgText(params, 3, m), classKey = ArgText(params, 4, m), name = ArgText(params, 5, m);
+    if (!FormatVersionIs(classKey, name, version)) return -1;
+    db_->Execute("UPDATE WARRANT SET NT004 = ?, NT005 = ?, NT006 = ?, MODIFIER = ?, MODI_DATE = ? "
+                 "WHERE NT001 = ? AND NT002 = ?",
+                 std::vector<Variant>{text, size, conditions, user, today, classKey, name});
+  } else {
+    std::string group = ArgText(params, 2, m), classKey = ArgText(params, 3, m), name = ArgText(params, 4, m);
+    if (name.size() > kFormatNameBytes || DbcsSameText(Trim(name), "<New>")) return -2;
+    if (!db_->Query("SELECT 1 FROM WARRANT WHERE NT001 = ? AND NT002 = ?", Params({classKey, name})).empty())
+      return -1;
+    db_->Execute("INSERT INTO WARRANT (NT001, NT002, NT003, NT004, NT005, NT006, COMPANY, CREATOR, USR_GROUP, "
+                 "CREATE_DATE) VALUES (?, ?, '1', ?, ?, ?, ?, ?, ?, ?)",
+                 std::vector<Variant>{classKey, name, text, size, conditions, company, user, group, today});
+  }
+  transaction.Commit();
+  return 1;
+}
+
+int TSlipHost::RunUpdFlagSQL(const Variant& params) {
+  RequireLogin();
+  const char* m = "RunUpdFlagSQL";
+  const Variant& current = ArgValue(params, 0, m);
+  int next = (current.IsEmpty() || current.IsNull() ? 0 : current.AsInteger()) % 999 + 1;
+  int n = db_->Execute("UPDATE WARRANT SET NT003 = ? WHERE NT001 = ? AND NT002 = ? AND NT003 = ?",
+                       Params({std::to_string(next), ArgText(params, 2, m), ArgText(params, 3, m),
+                               ArgText(params, 1, m)}));
+  return n > 0 ? 1 : -1;
+}
+
+// ---- documents and free SQL
+
+int TSlipHost::UpdatePrintCount(const Variant& params) {
+  RequireLogin();
+  const char* m = "UpdatePrintCount";
+  std::string table = ArgText(params, 0, m), column = ArgText(params, 1, m), condition = ArgText(params, 2, m);
+  std::string bare = StartsText("$$", table) ? table.substr(2) : table;
+  if (!IsPlainIdentifier(bare) || !IsPlainIdentifier(column))
+    throw Exception("UpdatePrintCount: invalid table or column name");
+  if (Trim(condition).empty()) throw Exception("UpdatePrintCount: a condition is required");
+  std::string sql = "UPDATE " + table + " SET " + column + " = COALESCE(CAST(" + column + " AS INTEGER), 0) + 1 WHERE " +
+                    condition;
+  TSqliteStmt stmt = PrepareClientSql(sql);
+  while (stmt.Step()) {
+  }
+  return db_->Changes();
+}
+
+int TSlipHost::RunFreeSQL(const Variant& sql) {
+  RequireLogin();
+  TSqliteStmt stmt = PrepareClientSql(DbText(sql));
+  if (!stmt.ReturnsRows()) {
+    while (stmt.Step()) {
+    }
+    return db_->Changes();
+  }
+  int rows = 0;
+  while (stmt.Step()) ++rows;
+  return rows;
+}
+
+TSqliteStmt TSlipHost::PrepareClientSql(std::string_view sql) {
+  std::string text = QualifyJoinColumns(ResolveTablePrefix(sql, config_.TablePrefix),
+                                        [this](std::string_view t, std::string_view c) { return HasColumn(t, c); });
+  std::string_view tail;
+  TSqliteStmt stmt = db_->Prepare(text, &tail);
+  if (!db_->HoldsNoStatement(tail)) throw Exception("SlipHost: the SQL text must hold one statement only");
+  return stmt;
+}
+
+bool TSlipHost::HasColumn(std::string_view table, std::string_view column) {
+  auto it = columns_.find(table);
+  if (it == columns_.end()) {
+    std::set<std::string> names;
+    std::vector<Variant> key = {std::string(table)};
+    for (auto& row : db_->Query("SELECT name FROM pragma_table_info(?)", key)) names.insert(DbcsUpper(VarToStr(row[0])));
+    it = columns_.emplace(std::string(table), std::move(names)).first;
+  }
+  return it->second.count(DbcsUpper(column)) > 0;
+}

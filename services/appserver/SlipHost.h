@@ -1,0 +1,93 @@
+#pragma once
+// The application server "SlipHost.Class1" over an SQLite database: the login of one
+// client, its rights data, condition schemes, print formats, print counts, free SQL,
+// workflow sign-off data and the data providers. One object serves one client and
+// owns its own connection to the database file (SQLite arbitrates between them).
+//
+// Texts arrive as 8-bit or wide text (wide text is taken as code page 936) and leave
+// as 8-bit text of the database. SQL text that the client sends is run as given,
+// after "$$" became the table-owner prefix; it must hold one statement. Every value
+// the server puts into SQL on its own is bound as a parameter.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/rtl/Variant.h"
+
+class TSqliteDb;
+class TSqliteStmt;
+
+struct TSlipHostConfig {
+  std::string DatabaseFile;
+  std::string TablePrefix;  // what "$$" becomes; empty for SQLite
+};
+
+// QX_APPSERVER_DB names the database file, QX_APPSERVER_PREFIX the table-owner prefix.
+TSlipHostConfig SlipHostConfigFromEnvironment();
+
+struct TSlipHostLogin {
+  std::string ProgramId, UserId, CompanyId, Database, MainTable;
+  std::string UserGroup;
+  bool RowRights = false;
+};
+
+class TSlipHost {
+ public:
+  explicit TSlipHost(TSlipHostConfig config);
+  ~TSlipHost();
+
+  // [program id, user, company, database, main table]; raises for an unknown user
+  // or company.
+  void Connect(const Variant& login);
+  const TSlipHostLogin& Login() const;
+  Variant PowerData();
+  int SQLType() const { return 0; }  // SQLite writes outer joins as LEFT JOIN
+
+  // Condition schemes (table GENES): '' on success, else the error text.
+  void LoadTable(const Variant& keys);  // [user, program id]
+  std::string InsertConTable(const Variant& scheme);  // [name, user, date, program, fields, values, replace]
+  std::string DeleteConTable(const Variant& keys);     // [name, user, program]
+  std::string ChangeConName(const Variant& oldKeys, const Variant& newKeys);
+
+  // Print formats (table WARRANT), keyed by class key and name.
+  int RunDeleteSQL(const Variant& keys);                 // rows deleted
+  int GetBlobField(const Variant& keys, Variant& data);  // 1 and [version, text], or 0
+  // Negative when refused: an insert of an existing name or of a name too long, an
+  // overwrite of a format whose version is not the one its lock set.
+  int RunInsUpdSQL(bool overwrite, const Variant& lines, const Variant& params, const Variant& sizeKB);
+  // [current version, version text as read, class, name]: moves the version from the
+  // text as read to current + 1; -1 when another save moved it first.
+  int RunUpdFlagSQL(const Variant& params);
+
+  // [table, count column, condition]: raises the count of the rows the condition
+  // selects; the number of rows.
+  int UpdatePrintCount(const Variant& params);
+  // A query gives the number of its rows, any other statement the rows it changed.
+  int RunFreeSQL(const Variant& sql);
+
+  // Workflow sign-off data for a FormSet request.
+  std::string GetWebserviceQVData(const Variant& request, const Variant& programId);
+  Variant GetQVData(const Variant& request);
+
+  // The providers "pvdConSave", "Provider1", "Provider2" and "pvdTemp".
+  Variant GetRecords(std::string_view provider, std::string_view commandText, const Variant& params);
+  Variant DataRequest(std::string_view provider, const Variant& data);
+
+ private:
+  void RequireLogin() const;
+  TSqliteStmt PrepareClientSql(std::string_view sql);
+  bool HasColumn(std::string_view table, std::string_view column);
+  bool FormatVersionIs(const std::string& classKey, const std::string& name, const std::string& version);
+  Variant SchemeRecords();
+  std::string& ProviderSql(std::string_view provider);
+
+  TSlipHostConfig config_;
+  std::unique_ptr<TSqliteDb> db_;
+  TSlipHostLogin login_;
+  bool connected_ = false;
+  std::string schemeUser_, schemeProgram_;
+  std::map<std::string, std::string> providerSql_;              // by upper-case provider name
+  std::map<std::string, std::set<std::string>, std::less<>> columns_;  // by upper-case table name
+};

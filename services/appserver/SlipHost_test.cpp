@@ -1,0 +1,306 @@
+#include "services/appserver/SlipHost.h"
+
+#include <gtest/gtest.h>
+
+#include "demo/DemoDatabase.h"
+#include "platform/db/DataPacket.h"
+#include "platform/text/Gb.h"
+#include "platform/xml/DOMDocument.h"
+#include "platform/text/CodePage.h"
+#include "services/sqlite/SqliteDb.h"
+
+namespace {
+
+// The report's SQL in dialect 0 as the option form composes it (by item or by category).
+std::string ReportSql(bool byCategory, const std::string& where) {
+  std::string sql = "Select  ";
+  for (int n = 1; n <= 40; ++n) sql += "TA0" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ", ";
+  sql += "MQ002,MA002,MV002, COPMA.MA003 AS COPMA003,RMATA.CREATOR AS CREATOR,ADMMF.MF002,  A.MF002 AS AMF002, ";
+  sql += byCategory ? "MH002,MH003,MH004,SUM(TB007) TB007S,SUM(TB010) TB010S , COPMA.MA009 COPMA009  "
+                    : "TB003,TB004,TB005,TB006,TB007,TB008,TB009,TB010,TB012,TB011 , COPMA.MA009 COPMA009  ";
+  sql += " From $$RMATA RMATA LEFT JOIN $$RMATB RMATB ON TA001=TB001 AND TA002=TB002 LEFT JOIN $$RMAMH RMAMH ON "
+         "TB004=MH001 LEFT JOIN $$CMSMQ CMSMQ ON TA001=MQ001 LEFT JOIN $$COPMA COPMA ON TA004=MA001 LEFT JOIN $$ADMMF "
+         "ADMMF ON RMATA.CREATOR=MF001 LEFT JOIN $$ADMMF A ON RMATA.TA016 = A.MF001 LEFT JOIN $$CMSMV CMSMV ON "
+         "TA009=MV001  " + where + " ";
+  if (byCategory)
+    sql += " Group By TA001,MQ002,TA002,TA003,TA004,MA002,TA025,TA034,TA010,TA017,TA009,MV002,TA005,TA006,TA007,TA013,"
+           "TA008,TA014,TA031,TA030,TA015,TA016,TA011,TA029,TA020,TA028,TA026,TA027,TA021,TA022,TA023,TA024,MH002,MH003,"
+           "MH004 , COPMA.MA009,RMATA.CREATOR,COPMA.MA003,ADMMF.MF002,A.MF002 ,TA012 ,TA018 ,TA019 ,TA032 ,TA033 ,TA035 "
+           ",TA036 ,TA037 ,TA038 ,TA039 ,TA040  ORDER BY TA001,TA002,MH002 ";
+  else
+    sql += " ORDER BY TA001,TA002,TB003 ";
+  return sql;
+}
+
+Variant Login(const char* user, const char* company = "DEMO") {
+  return Variant::Of({Variant(u"QXTR17"), Variant(Utf8ToWide(user)), Variant(Utf8ToWide(company)), Variant(u"DEMO"),
+                      Variant(u"RMATA")});
+}
+
+class SlipHostTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { demo_ = new TTempDemoDatabase(); }
+  static void TearDownTestSuite() { delete demo_; }
+  void SetUp() override {
+    host_ = std::make_unique<TSlipHost>(TSlipHostConfig{demo_->Path(), ""});
+    host_->Connect(Login("DS"));
+  }
+  static Variant One(const std::string& sql) {
+    TSqliteDb db(demo_->Path());
+    return db.Query(sql).at(0).at(0);
+  }
+  static TTempDemoDatabase* demo_;
+  std::unique_ptr<TSlipHost> host_;
+};
+TTempDemoDatabase* SlipHostTest::demo_ = nullptr;
+
+// ---- login and rights
+
+TEST_F(SlipHostTest, LoginChecksUserAndCompanyAndIsNeededFirst) {
+  TSlipHost fresh({demo_->Path(), ""});
+  EXPECT_THROW(fresh.PowerData(), Exception);
+  EXPECT_THROW(fresh.RunFreeSQL(Variant("SELECT 1")), Exception);
+  EXPECT_THROW(fresh.Connect(Login("NOBODY")), Exception);
+  EXPECT_THROW(fresh.Connect(Login("DS", "NOCOMPANY")), Exception);
+  EXPECT_THROW(fresh.Connect(Variant::Of({"QXTR17", "DS"})), Exception);  // too few elements
+  fresh.Connect(Login("DS"));
+  EXPECT_EQ(fresh.Login().ProgramId, "QXTR17");
+  EXPECT_EQ(fresh.SQLType(), 0);
+}
+
+TEST_F(SlipHostTest, PowerDataCarriesRightsGroupAndRowRights) {
+  struct Case {
+    const char* User;
+    const char* Rights;
+    const char* Condition;
+    const char* Group;
+    const char* RowRights;
+    int Tables;
+  };
+  const Case cases[] = {{"DS", "YYYYYYYY", "", "ADMIN", "N", 0},
+                        {"LI", "YNNYYYNN", "RMATA.TA030<>'V'", "SALES", "Y", 2},
+                        {"ZHAO", "NNNNNNNN", "", "SERVICE", "N", 0}};  // no rights row: nothing granted
+  for (const Case& c : cases) {
+    host_->Connect(Login(c.User));
+    Variant p = host_->PowerData();
+    EXPECT_EQ(p[0].AsString(), c.Condition) << c.User;
+    EXPECT_EQ(p[1].AsString(), std::string("QXTR17,RMATA,DEMO,") + c.Rights + "," + c.Group) << c.User;
+    EXPECT_EQ(p[3].AsString(), c.Group) << c.User;
+    EXPECT_EQ(p[4].AsString(), c.RowRights) << c.User;
+    EXPECT_EQ(p[5][0].AsInteger(), c.Tables) << c.User;
+    EXPECT_EQ(p[5].HighBound(), c.Tables) << c.User;
+  }
+  host_->Connect(Login("LI"));
+  EXPECT_EQ(host_->PowerData()[5][1].AsString(), "COPMA COPMA.MA005 IN ('01','02')");
+}
+
+// ---- the report's data
+
+TEST_F(SlipHostTest, ReportSqlOfBothLayoutsRunsThroughTheProvider) {
+  struct Case {
+    bool ByCategory;
+    const char* Where;
+    const char* Count;  // the same rows counted directly
+  };
+  const Case cases[] = {
+      {false, "Where (1=1 and (TA001='E101'))",
+       "SELECT COUNT(*) FROM RMATA LEFT JOIN RMATB ON TA001=TB001 AND TA002=TB002 WHERE TA001='E101'"},
+      {true, "Where (1=1 and (TA001='E101') and (TA019='0'))",
+       "SELECT COUNT(*) FROM (SELECT DISTINCT TA001, TA002, MH002 FROM RMATA LEFT JOIN RMATB ON TA001=TB001 AND "
+       "TA002=TB002 LEFT JOIN RMAMH ON TB004=MH001 WHERE TA001='E101' AND TA019='0')"},
+  };
+  for (const Case& c : cases) {
+    host_->DataRequest("Provider1", Variant(ReportSql(c.ByCategory, c.Where)));
+    TDataPacketReader packet(host_->GetRecords("Provider1", "", Variant()));
+    EXPECT_EQ(packet.RowCount(), One(c.Count).AsInteger());
+    EXPECT_GT(packet.RowCount(), 0);
+    EXPECT_EQ(packet.FieldName(0), "TA001");
+    EXPECT_EQ(packet.FieldName(43), "COPMA003");
+    EXPECT_EQ(packet.FieldName(46), "AMF002");
+    EXPECT_EQ(packet.FieldName(packet.FieldCount() - 1), "COPMA009");
+    EXPECT_EQ(packet.FieldType(28), ftFloat);  // TA029, the quoted amount
+    if (c.ByCategory) {
+      EXPECT_EQ(packet.FieldName(50), "TB007S");
+      EXPECT_TRUE(packet.FieldType(51) == ftFloat || packet.FieldType(51) == ftInteger);  // TB010S
+    }
+  }
+}
+
+TEST_F(SlipHostTest, ReportRowsCarryTheJoinedNames) {
+  std::string sql = ReportSql(false, "Where (1=1 and (TA001='E101') and (TA016='CHEN'))");
+  TDataPacketReader packet(host_->GetRecords("Provider2", sql, Variant()));
+  ASSERT_GT(packet.RowCount(), 0);
+  EXPECT_EQ(packet.Value(0, 40).AsString(), "一般叫修单"_gb);  // MQ002
+  EXPECT_EQ(packet.Value(0, 46).AsString(), "陈强"_gb);        // AMF002, the approver
+  EXPECT_EQ(packet.Value(0, 15).AsString(), "CHEN");           // TA016
+}
+
+TEST_F(SlipHostTest, ProvidersRefuseWhatTheyCannotServe) {
+  EXPECT_THROW(host_->GetRecords("Provider9", "SELECT 1", Variant()), EDatabaseError);
+  EXPECT_THROW(host_->GetRecords("pvdTemp", "", Variant()), EDatabaseError);  // no SQL given yet
+  EXPECT_THROW(host_->GetRecords("Provider1", "DELETE FROM $$RMATB", Variant()), EDatabaseError);
+  EXPECT_THROW(host_->GetRecords("Provider1", "SELECT 1; DELETE FROM RMATB", Variant()), Exception);
+  EXPECT_THROW(host_->GetRecords("pvdConSave", "SELECT * FROM ADMMF", Variant()), EDatabaseError);
+  EXPECT_THROW(host_->DataRequest("pvdConSave", Variant("SELECT 1")), EDatabaseError);
+  EXPECT_GT(One("SELECT COUNT(*) FROM RMATB").AsInteger(), 0);
+  Variant params = Variant::Of({Variant::Of({"type", "E103"})});
+  TDataPacketReader packet(host_->GetRecords("pvdTemp", "SELECT MQ002 FROM $$CMSMQ WHERE MQ001 = :type", params));
+  ASSERT_EQ(packet.RowCount(), 1);
+  EXPECT_EQ(packet.Value(0, 0).AsString(), "电子签核叫修单"_gb);
+  EXPECT_THROW(host_->GetRecords("pvdTemp", "SELECT 1", Variant::Of({Variant::Of({"nope", 1})})), EDatabaseError);
+}
+
+// ---- print counts and free SQL
+
+TEST_F(SlipHostTest, PrintCountRisesForTheSelectedDocumentOnly) {
+  std::string doc = One("SELECT TA002 FROM RMATA WHERE TA001='E101' AND TA019='0' LIMIT 1").AsString();
+  std::string condition = "TA001='E101' and TA002='" + doc + "'";
+  int before = One("SELECT SUM(CAST(TA019 AS INTEGER)) FROM RMATA").AsInteger();
+  EXPECT_EQ(host_->UpdatePrintCount(Variant::Of({"$$RMATA", "TA019", condition})), 1);
+  EXPECT_EQ(host_->UpdatePrintCount(Variant::Of({"$$RMATA", "TA019", condition})), 1);
+  EXPECT_EQ(One("SELECT TA019 FROM RMATA WHERE " + condition), Variant("2"));  // stays text
+  EXPECT_EQ(host_->UpdatePrintCount(Variant::Of({"$$RMATA", "TA040", condition})), 1);
+  EXPECT_EQ(One("SELECT TA040 FROM RMATA WHERE " + condition), Variant(1));  // stays a number
+  EXPECT_EQ(One("SELECT SUM(CAST(TA019 AS INTEGER)) FROM RMATA").AsInteger(), before + 2);
+}
+
+TEST_F(SlipHostTest, PrintCountRefusesUnsafeRequests) {
+  const Variant bad[] = {
+      Variant::Of({"$$RMATA; DROP TABLE RMATB", "TA019", "1=1"}),
+      Variant::Of({"$$RMATA", "TA019=0,TA040", "1=1"}),
+      Variant::Of({"$$RMATA", "TA019", "  "}),  // would count every document
+      Variant::Of({"$$RMATA", "TA019", "1=1; DELETE FROM RMATB"}),
+      Variant::Of({"$$RMATA", "TA019"}),
+  };
+  int before = One("SELECT SUM(CAST(TA019 AS INTEGER)) FROM RMATA").AsInteger();
+  for (const Variant& params : bad) EXPECT_THROW(host_->UpdatePrintCount(params), Exception);
+  EXPECT_EQ(One("SELECT SUM(CAST(TA019 AS INTEGER)) FROM RMATA").AsInteger(), before);
+  EXPECT_GT(One("SELECT COUNT(*) FROM RMATB").AsInteger(), 0);
+}
+
+TEST_F(SlipHostTest, FreeSqlCountsRowsOrChanges) {
+  std::string insert =
+      "insert into $$ADMTA (COMPANY,CREATOR,USR_GROUP,CREATE_DATE,FLAG,TA001,TA002,TA003,TA004,TA005,TA006) values "
+      "('DEMO','DS','ADMIN','20240301','1','QXTR17','C''001','Y','Send e-Mail Complete !','10:00:00','20240301')";
+  EXPECT_EQ(host_->RunFreeSQL(Variant(insert)), 1);
+  EXPECT_EQ(One("SELECT TA002 FROM ADMTA WHERE TA005='10:00:00'"), Variant("C'001"));
+  EXPECT_EQ(host_->RunFreeSQL(Variant("select * from $$ADMMQ where MQ002='E103'")), 1);
+  EXPECT_EQ(host_->RunFreeSQL(Variant("select * from $$ADMMQ where MQ002='E101'")), 0);
+  EXPECT_EQ(host_->RunFreeSQL(Variant("select * from $$QVSMC where MC002='E103'")), 1);
+  EXPECT_THROW(host_->RunFreeSQL(Variant("select 1; delete from ADMTA")), Exception);
+  EXPECT_EQ(One("SELECT COUNT(*) FROM ADMTA").AsInteger(), 1);
+}
+
+// ---- condition schemes
+
+TEST_F(SlipHostTest, SchemesAreStoredReplacedRenamedAndDeleted) {
+  auto scheme = [](const std::string& name, const char* values, bool replace) {
+    return Variant::Of({Variant(name), "LI", "20240305", "QXTR17", "edtTA001.text;", values, replace});
+  };
+  auto names = [this] {
+    host_->LoadTable(Variant::Of({"LI", "QXTR17"}));
+    TDataPacketReader p(host_->GetRecords("pvdConSave", "", Variant()));
+    std::string all;
+    for (int r = 0; r < p.RowCount(); ++r) all += p.Value(r, 0).AsString() + "=" + p.Value(r, 4).AsString() + ";";
+    return all;
+  };
+  const std::string name = "本周"_gb;
+  EXPECT_EQ(host_->InsertConTable(scheme(name, "E101\r\n", false)), "");
+  EXPECT_EQ(names(), name + "=E101\r\n;");
+  EXPECT_NE(host_->InsertConTable(scheme(name, "E102\r\n", false)), "");  // exists, no replace
+  EXPECT_EQ(host_->InsertConTable(scheme(name, "E102\r\n", true)), "");
+  EXPECT_EQ(names(), name + "=E102\r\n;");
+  EXPECT_NE(host_->InsertConTable(scheme("", "x", true)), "");
+  EXPECT_NE(host_->InsertConTable(scheme(std::string(21, 'A'), "x", true)), "");
+  EXPECT_EQ(host_->InsertConTable(scheme("B", "x\r\n", false)), "");
+  EXPECT_NE(host_->ChangeConName(Variant::Of({"B", "LI", "QXTR17"}), Variant::Of({Variant(name), "LI", "QXTR17"})), "");
+  EXPECT_EQ(host_->ChangeConName(Variant::Of({"B", "LI", "QXTR17"}), Variant::Of({"C", "LI", "QXTR17"})), "");
+  EXPECT_NE(host_->ChangeConName(Variant::Of({"B", "LI", "QXTR17"}), Variant::Of({"D", "LI", "QXTR17"})), "");
+  EXPECT_EQ(names(), "C=x\r\n;" + name + "=E102\r\n;");
+  EXPECT_EQ(host_->DeleteConTable(Variant::Of({"C", "LI", "QXTR17"})), "");
+  EXPECT_NE(host_->DeleteConTable(Variant::Of({"C", "LI", "QXTR17"})), "");
+  EXPECT_EQ(names(), name + "=E102\r\n;");
+  host_->LoadTable(Variant::Of({"DS", "QXTR17"}));  // another user's schemes
+  EXPECT_EQ(TDataPacketReader(host_->GetRecords("pvdConSave", "", Variant())).RowCount(), 1);
+}
+
+// ---- print formats
+
+TEST_F(SlipHostTest, FormatsAreVersionedAndLocked) {
+  const Variant key = Variant::Of({"TfrmQxtr17Fmt_1", "Std"});
+  Variant lines = Variant::Of({"inherited frmQxtr17Fmt_1: TfrmQxtr17Fmt_1", "end"});
+  Variant data;
+  EXPECT_EQ(host_->GetBlobField(key, data), 0);
+  Variant insert = Variant::Of({"DEMO", "DS", "ADMIN", "TfrmQxtr17Fmt_1", "Std", "", ""});
+  EXPECT_EQ(host_->RunInsUpdSQL(false, lines, insert, Variant(0)), 1);
+  EXPECT_LT(host_->RunInsUpdSQL(false, lines, insert, Variant(0)), 0);  // the name exists
+  ASSERT_EQ(host_->GetBlobField(key, data), 1);
+  EXPECT_EQ(data[0].AsString(), "1");
+  EXPECT_EQ(data[1].AsString(), "inherited frmQxtr17Fmt_1: TfrmQxtr17Fmt_1\r\nend\r\n");
+
+  // Two users read version 1; the first lock wins, the second is refused.
+  EXPECT_EQ(host_->RunUpdFlagSQL(Variant::Of({1, "1", "TfrmQxtr17Fmt_1", "Std"})), 1);
+  EXPECT_LT(host_->RunUpdFlagSQL(Variant::Of({1, "1", "TfrmQxtr17Fmt_1", "Std"})), 0);
+  Variant update = Variant::Of({"DEMO", "DS", "", "2", "TfrmQxtr17Fmt_1", "Std", ""});
+  Variant stale = Variant::Of({"DEMO", "LI", "", "3", "TfrmQxtr17Fmt_1", "Std", ""});
+  EXPECT_LT(host_->RunInsUpdSQL(true, Variant::Of({"changed"}), stale, Variant(0)), 0);
+  EXPECT_EQ(host_->RunInsUpdSQL(true, Variant::Of({"object X: TQRLabel", "end"}), update, Variant(0)), 1);
+  ASSERT_EQ(host_->GetBlobField(key, data), 1);
+  EXPECT_EQ(data[0].AsString(), "2");
+  EXPECT_EQ(data[1].AsString(), "object X: TQRLabel\r\nend\r\n");
+
+  EXPECT_EQ(host_->RunDeleteSQL(key), 1);
+  EXPECT_EQ(host_->RunDeleteSQL(key), 0);
+}
+
+TEST_F(SlipHostTest, FormatVersionWrapsAndNamesAreChecked) {
+  TSqliteDb db(demo_->Path());
+  db.Execute("INSERT INTO WARRANT (NT001, NT002, NT003, NT004) VALUES ('TfrmQxtr17Fmt_2', 'Old', '999', 'x')");
+  EXPECT_EQ(host_->RunUpdFlagSQL(Variant::Of({0, "999", "TfrmQxtr17Fmt_2", "Old"})), 1);
+  EXPECT_EQ(One("SELECT NT003 FROM WARRANT WHERE NT002='Old'"), Variant("1"));
+  for (const char* name : {"<new>", "ABCDEFGHIJKLMNOPQRSTU"}) {
+    Variant insert = Variant::Of({"DEMO", "DS", "ADMIN", "TfrmQxtr17Fmt_2", name, "", ""});
+    EXPECT_LT(host_->RunInsUpdSQL(false, Variant::Of({"end"}), insert, Variant(0)), 0) << name;
+  }
+}
+
+// ---- workflow sign-off
+
+// A request as the layout writes it, for documents given as type and number.
+std::string Request(std::initializer_list<std::pair<std::string, std::string>> docs) {
+  std::string text = "<FormSet> ";
+  for (const auto& [type, number] : docs)
+    text += " <Form wfProgramID=''   wfFormType='" + type + "'   wfSheetNo ='" + number +
+            "'   wfParameter3=''   wfParameter4='' /> \r\n";
+  return text + "</FormSet> ";
+}
+
+TEST_F(SlipHostTest, SignOffRepliesInBothForms) {
+  std::string doc = One("SELECT TA002 FROM RMATA WHERE TA001='E103' AND TA030='Y' LIMIT 1").AsString();
+  std::string xml = host_->GetWebserviceQVData(Variant(Request({{"E103", doc}, {"E101", "X"}})), Variant("QXTR17"));
+  TDOMDocument reply;
+  ASSERT_TRUE(reply.loadXML(DecodeCP("<?xml version=\"1.0\" encoding=\"GB2312\"?>" + xml, 936))) << xml;
+  TDOMNode form = reply.selectSingleNodeUtf8("//FormSet/Form[@wfFormType='E103' and @wfSheetNo='" + doc + "']");
+  ASSERT_TRUE(form);
+  std::string text = EncodeCP(form.text(), 936);
+  EXPECT_EQ(text.substr(text.rfind("||") + 2), "已核准"_gb);  // three steps, then the result
+  EXPECT_FALSE(reply.selectSingleNodeUtf8("//Form[@wfFormType='E101']"));
+
+  Variant array = host_->GetQVData(Variant(Request({{"E103", doc}})));
+  ASSERT_EQ(array[0].AsInteger(), 1);
+  const Variant& entry = array[1];
+  EXPECT_EQ(entry[1].AsString(), "E103");
+  EXPECT_EQ(entry[2].AsString(), doc);
+  const Variant& table = entry[5];
+  ASSERT_EQ(table.DimCount(), 2);
+  EXPECT_EQ(table.HighBound(1), 12);
+  EXPECT_EQ(table.HighBound(2), 2);
+  EXPECT_EQ(table.At(10, 1).AsString(), "陈强"_gb);   // signer's name
+  EXPECT_EQ(table.At(12, 2).AsString(), "总经理"_gb); // signer's title
+  EXPECT_FALSE(table.At(5, 2).AsString().empty());   // time signed
+
+  EXPECT_THROW(host_->GetQVData(Variant("<FormSet><Form")), Exception);
+  EXPECT_EQ(host_->GetQVData(Variant("<FormSet> </FormSet>"))[0].AsInteger(), 0);
+}
+
+}  // namespace
