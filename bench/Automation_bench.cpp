@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/RatioReporter.h"
-
 #include "platform/automation/Automation.h"
 #include "platform/automation/Transport.h"
 #include "platform/db/DataPacket.h"

@@ -19,8 +19,12 @@ class TRatioConsoleReporter : public benchmark::ConsoleReporter {
  public:
   explicit TRatioConsoleReporter(std::vector<TBenchRatio> ratios) : ratios_(std::move(ratios)) {}
 
+  // Keyed by the benchmark's function name; with repetitions the mean counts.
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) realTimes_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
+      realTimes_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {

@@ -2,7 +2,8 @@
 
 set(QX_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND QX_WARNINGS -Wshadow=local)
+  # -Wrestrict gives false positives inside libstdc++'s string code at -O2 (GCC 12).
+  list(APPEND QX_WARNINGS -Wshadow=local -Wno-restrict)
 endif()
 if(QX_WERROR)
   list(APPEND QX_WARNINGS -Werror)
@@ -61,5 +62,38 @@ function(qx_module name)
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES ENVIRONMENT "QX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endif()
+endfunction()
+
+# qx_form_resources(<target> <files...>)
+# Form texts (UTF-8 .dfm files beside their unit) converted to code page 936 at build
+# time and built into <target>, each registered for FindFormResource under the class
+# name of its first "object Name: TClass" line (or its file stem).
+set(QX_FORM_RESOURCE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/FormResource.cmake)
+function(qx_form_resources target)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/form_resources)
+  set(generated "")
+  foreach(file IN LISTS ARGN)
+    get_filename_component(source ${file} ABSOLUTE)
+    get_filename_component(stem ${file} NAME_WE)
+    set(converted ${dir}/${stem}.dfm936)
+    set(cpp ${dir}/${stem}_dfm.cpp)
+    add_custom_command(OUTPUT ${cpp}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND iconv -f UTF-8 -t CP936 -o ${converted} ${source}
+      COMMAND ${CMAKE_COMMAND} -DIN=${converted} -DOUT=${cpp} -DSTEM=${stem} -P ${QX_FORM_RESOURCE_SCRIPT}
+      DEPENDS ${source} ${QX_FORM_RESOURCE_SCRIPT}
+      COMMENT "Form resource ${file}"
+      VERBATIM)
+    list(APPEND generated ${cpp})
+  endforeach()
+  # Nothing refers to the registrations by name: link them whole.
+  set(lib ${target}_form_resources)
+  if(TARGET ${lib})
+    target_sources(${lib} PRIVATE ${generated})
+  else()
+    add_library(${lib} STATIC ${generated})
+    target_link_libraries(${lib} PRIVATE platform_classes)
+    target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
   endif()
 endfunction()

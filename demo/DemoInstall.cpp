@@ -7,6 +7,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/text/CodePage.h"
+#include "platform/xml/DOMDocument.h"
 
 namespace fs = std::filesystem;
 
@@ -93,32 +94,21 @@ const std::vector<TLangPackage> kPackages = {
       {"PlsNewName", "请输入一个新的凭证格式档名称", "請輸入一個新的憑證格式檔名稱", "Please enter a new format name"}}},
 };
 
-std::string XmlEscape(std::string_view text) {
-  std::string out;
-  for (char c : text) {  // only ASCII delimiters, which never occur as trail bytes of UTF-8
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-// The package in UTF-8, then encoded into the folder's code page.
+// The DOM writes the package, so the texts are escaped as XML needs; then it is
+// encoded into the folder's code page behind its declaration.
 std::string LangPackageText(const TLangPackage& package, int language) {
   static const char* const kEncodings[] = {"GB2312", "Big5", "us-ascii"};
-  std::string xml = "<?xml version=\"1.0\" encoding=\"" + std::string(kEncodings[language]) + "\"?>\r\n<" +
-                    package.ClassName + ">\r\n";
+  static const int kCodePages[] = {936, 950, 437};
+  std::string skeleton = "<" + std::string(package.ClassName) + ">";
+  for (const TLangText& t : package.Texts) skeleton += "\r\n  <" + std::string(t.Key) + "/>";
+  TDOMDocument doc;
+  doc.loadXMLUtf8(skeleton + "\r\n</" + package.ClassName + ">");
   for (const TLangText& t : package.Texts) {
     const char* text = language == 0 ? t.Chs : language == 1 ? t.Cht : t.Eng;
-    xml += "  <" + std::string(t.Key) + " Msg=\"" + XmlEscape(text) + "\"/>\r\n";
+    doc.selectSingleNodeUtf8("//" + std::string(t.Key)).setAttributeUtf8("Msg", text);
   }
-  xml += "</" + std::string(package.ClassName) + ">\r\n";
-  static const int kCodePages[] = {936, 950, 437};
-  return language == 2 ? xml : Utf8ToCP(xml, kCodePages[language]);
+  return "<?xml version=\"1.0\" encoding=\"" + std::string(kEncodings[language]) + "\"?>\r\n" +
+         EncodeCP(doc.xml(), kCodePages[language]) + "\r\n";
 }
 
 void WriteLanguagePackages(const fs::path& installFolder) {

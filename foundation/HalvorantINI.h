@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/classes/Classes.h"
+#include "platform/classes/Object.h"
+#include "platform/classes/Strings.h"
 #include "platform/rtl/Variant.h"
 
 class TIniFile;

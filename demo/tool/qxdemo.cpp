@@ -9,6 +9,14 @@
 #include "demo/DemoInstall.h"
 
 namespace {
+bool ParseNumber(const char* text, int low, int high, int& value) {
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  if (*text == '\0' || *end != '\0' || v < low || v > high) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
 int Usage() {
   std::fprintf(stderr, "usage: qxdemo WORKFOLDER [--server ADDRESS] [--port N] [--calls N] [--keep-db]\n");
   return 2;
@@ -22,8 +30,8 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     bool hasValue = i + 1 < argc;
     if (arg == "--server" && hasValue) options.ServerAddress = argv[++i];
-    else if (arg == "--port" && hasValue) options.ServerPort = std::atoi(argv[++i]);
-    else if (arg == "--calls" && hasValue) options.Data.RepairCalls = std::atoi(argv[++i]);
+    else if (arg == "--port" && hasValue && ParseNumber(argv[++i], 1, 65535, options.ServerPort)) continue;
+    else if (arg == "--calls" && hasValue && ParseNumber(argv[++i], 0, 1000000, options.Data.RepairCalls)) continue;
     else if (arg == "--keep-db") options.CreateDatabase = false;
     else return Usage();
   }

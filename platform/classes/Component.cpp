@@ -62,8 +62,20 @@ void TComponent::SetName(const std::string& name) {
     ValidateRename(nullptr, name_, name);
   CheckField(owner_, name, this);
   SetReference(false);
+  if (owner_ != nullptr) owner_->IndexName(this, false);
   name_ = name;
+  if (owner_ != nullptr) owner_->IndexName(this, true);
   SetReference(true);
+}
+
+void TComponent::IndexName(TComponent* component, bool add) {
+  if (component->name_.empty()) return;
+  std::string key = DbcsUpper(component->name_);
+  if (add) {
+    byName_.emplace(std::move(key), component);
+  } else if (auto it = byName_.find(key); it != byName_.end() && it->second == component) {
+    byName_.erase(it);
+  }
 }
 
 void TComponent::ValidateRename(TComponent* component, std::string_view currentName, std::string_view newName) {
@@ -74,7 +86,8 @@ void TComponent::ValidateRename(TComponent* component, std::string_view currentN
 void TComponent::SetReference(bool enable) {
   if (owner_ == nullptr || name_.empty() || owner_->HasState(csDestroying)) return;
   const TFieldInfo* field = owner_->ClassType()->FindField(name_);
-  if (field != nullptr && field->Accepts(this)) field->Set(owner_, enable ? this : nullptr);
+  // Clearing needs no class check: a component being destroyed no longer has its class.
+  if (field != nullptr && (!enable || field->Accepts(this))) field->Set(owner_, enable ? this : nullptr);
 }
 
 TComponent* TComponent::Components(int index) const {
@@ -92,9 +105,8 @@ int TComponent::ComponentIndex() const {
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
-  for (TComponent* c : components_)
-    if (DbcsSameText(c->name_, name)) return c;
-  return nullptr;
+  auto it = byName_.find(DbcsUpper(name));
+  return it == byName_.end() ? nullptr : it->second;
 }
 
 void TComponent::InsertComponent(TComponent* component) {
@@ -104,6 +116,7 @@ void TComponent::InsertComponent(TComponent* component) {
   if (component->owner_ != nullptr) component->owner_->RemoveComponent(component);
   components_.push_back(component);
   component->owner_ = this;
+  IndexName(component, true);
   component->SetReference(true);
   if (HasState(csDesigning)) component->SetDesigning(true);
   Notification(component, opInsert);
@@ -117,6 +130,7 @@ void TComponent::RemoveComponent(TComponent* component) {
 }
 
 void TComponent::Detach(TComponent* component) {
+  IndexName(component, false);
   EraseOne(components_, component);
   component->owner_ = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/classes/Errors.h"
@@ -90,11 +91,13 @@ class TComponent : public TPersistent {
   friend class TFormReader;
   void SetReference(bool enable);
   void Detach(TComponent* component);
+  void IndexName(TComponent* component, bool add);
   TComponent* owner_ = nullptr;
   std::string name_;
   int tag_ = 0;
   TComponentState state_;
   std::vector<TComponent*> components_;
+  std::unordered_map<std::string, TComponent*> byName_;  // owned components by upper-case name
   std::vector<TComponent*> freeNotifies_;
 };
 

@@ -49,6 +49,8 @@ class TTestControl : public TComponent {
   TTestControl* Parent() const { return parent_; }
   void SetParent(TTestControl* parent) {
     if (parent == parent_) return;
+    for (TTestControl* p = parent; p != nullptr; p = p->parent_)
+      if (p == this) throw EComponentError("A control cannot be its own parent");
     if (parent_ != nullptr) std::erase(parent_->controls_, this);
     parent_ = parent;
     if (parent_ != nullptr) parent_->controls_.push_back(this);
@@ -56,7 +58,11 @@ class TTestControl : public TComponent {
   const std::vector<TTestControl*>& Controls() const { return controls_; }
   bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override { return parent_; }
-  void SetParentComponent(TComponent* parent) override { SetParent(dynamic_cast<TTestControl*>(parent)); }
+  void SetParentComponent(TComponent* parent) override {
+    auto* control = dynamic_cast<TTestControl*>(parent);
+    if (parent != nullptr && control == nullptr) throw EComponentError("Control has no parent window");
+    SetParent(control);
+  }
   void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override {
     for (std::size_t i = 0; i < controls_.size(); ++i)
       if (controls_[i]->Owner() == root) proc(controls_[i]);

@@ -291,7 +291,8 @@ class Writer {
                       const std::string& prefix, int indent) {
     if (!prop.Writable()) return;
     std::string name = object ? ReferenceText(object, root_) : "nil";
-    if (name.empty()) return;  // an unnamed component cannot be named in the text
+    // An unnamed component, or one named nil, cannot be named in the text.
+    if (name.empty() || (object != nullptr && DbcsSameText(name, "nil"))) return;
     std::string baseName = !hasAncestor ? "nil" : base ? ReferenceText(base, ancestorRoot_) : "nil";
     bool bothRoots = object == root_ && base == ancestorRoot_ && base != nullptr;
     if (bothRoots || DbcsSameText(name, baseName)) return;

@@ -5,8 +5,8 @@
 //  - section and key names compare without regard to the case of letters; names and
 //    values are trimmed of blanks, and a value written between two equal quotes
 //    (' or ") loses them;
-//  - lines whose first non-blank character is ";" are comments, and so are lines
-//    before the first section; lines end in LF or CR LF;
+//  - lines whose first non-blank character is ";" are comments; lines before the
+//    first section are ignored; lines end in LF or CR LF;
 //  - the first occurrence of a key wins; sections of the same name merge;
 //  - bytes are kept as they stand (8-bit text of any code page).
 // A missing or unreadable file reads as an empty one. The file is read once, when

@@ -11,7 +11,7 @@ constexpr std::size_t npos = std::string_view::npos;
 inline unsigned char Byte(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
 
 inline std::size_t CharLenAt(std::string_view s, std::size_t i) {
-  return (IsLeadByte(Byte(s, i)) && i + 1 < s.size()) ? 2 : 1;
+  return (IsLeadByte(Byte(s, i)) && i + 1 < s.size() && IsTrailByte(Byte(s, i + 1))) ? 2 : 1;
 }
 
 inline char FoldUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
@@ -27,8 +27,8 @@ struct NeedleLayout {
     while (i < needle.size()) {
       std::size_t len = CharLenAt(needle, i);
       if (len == 1) {
-        if (IsLeadByte(Byte(needle, i))) endsWithLoneLead = true;  // only at the end
-        else single[i] = '1';
+        if (!IsLeadByte(Byte(needle, i))) single[i] = '1';
+        else if (i + 1 == needle.size()) endsWithLoneLead = true;
       }
       i += len;
     }
@@ -53,7 +53,9 @@ bool MatchAt(std::string_view text, std::size_t pos, std::string_view needle, co
     if (std::memcmp(text.data() + pos, needle.data(), needle.size()) != 0) return false;
   }
   // A needle ending in a lone lead byte would take only half of a text character.
-  if (layout.endsWithLoneLead && pos + needle.size() < text.size()) return false;
+  if (layout.endsWithLoneLead && pos + needle.size() < text.size() &&
+      IsTrailByte(Byte(text, pos + needle.size())))
+    return false;
   return true;
 }
 

@@ -8,6 +8,9 @@
 #include <string_view>
 
 inline constexpr bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+// Trail bytes of both code pages; a lead byte before anything else (a line break, say)
+// stands alone, so a stray lead byte never swallows the next character.
+inline constexpr bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
 // Length in bytes (1 or 2) of the character that starts at `pos`.
 std::size_t DbcsCharLen(std::string_view text, std::size_t pos);

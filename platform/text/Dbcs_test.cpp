@@ -61,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"mixed needle case-insensitive", "x" + kXu + "AbC", kXu + "abc", 0, npos, 1, npos},
         FindCase{"lone lead byte at end is one byte", "a\xB3", "\xB3", 0, 1, 1, 1},
         FindCase{"needle with lone lead takes no half character", kXu, "\xB3", 0, npos, npos, npos},
+        FindCase{"stray lead byte keeps the line break after it", "a\xB3\nb=1", "\n", 0, 2, 2, 2},
+        FindCase{"lone lead needle before a non-trail byte", "a\xB3\n", "\xB3", 0, 1, 1, 1},
         FindCase{"empty needle", "abc", "", 0, npos, npos, npos},
         FindCase{"empty text", "", "a", 0, npos, npos, npos},
         FindCase{"overlapping", "aaa", "aa", 1, 1, 1, 1}));

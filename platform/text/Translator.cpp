@@ -35,20 +35,19 @@ class Iconv {
   Iconv& operator=(const Iconv&) = delete;
   ~Iconv() { iconv_close(cd_); }
 
-  // Converts from `in` onwards and appends to `out`, growing it as needed. Stops at
-  // the end or at a sequence that does not convert; returns the bytes consumed.
+  // Converts from `in` onwards and appends to `out`. Stops at the end or at a
+  // sequence that does not convert; returns the bytes consumed.
   std::size_t Convert(std::string_view in, std::string& out) {
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     char* src = const_cast<char*>(in.data());
     std::size_t srcLeft = in.size();
+    char buffer[16384];
     while (srcLeft > 0) {
-      std::size_t used = out.size();
-      out.resize(used + srcLeft * 2 + 16);
-      char* dst = out.data() + used;
-      std::size_t dstLeft = out.size() - used;
+      char* dst = buffer;
+      std::size_t dstLeft = sizeof buffer;
       std::size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
       int error = errno;
-      out.resize(static_cast<std::size_t>(dst - out.data()));
+      out.append(buffer, static_cast<std::size_t>(dst - buffer));
       if (r != static_cast<std::size_t>(-1) || error != E2BIG) break;
     }
     return in.size() - srcLeft;
@@ -81,9 +80,10 @@ class Direction {
   std::string Translate(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
+    std::string utf8;
     std::size_t pos = 0;
     while (pos < text.size()) {
-      std::string utf8;
+      utf8.clear();
       pos += decode_.Convert(text.substr(pos), utf8);
       Emit(utf8, out);
       if (pos < text.size()) out.push_back(text[pos++]);  // undecodable: passes unchanged

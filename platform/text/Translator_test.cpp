@@ -59,12 +59,20 @@ TEST_F(TranslatorTest, CharacterMissingInTargetBecomesQuestionMark) {
   EXPECT_EQ(translator_->GbToBig5("a"_gb + Utf8ToCP("ぁ", cp::GB2312) + "b"), "a?b");
 }
 
-TEST_F(TranslatorTest, LongTextGrowsOutput) {
-  std::string gb;
-  for (int i = 0; i < 20000; ++i) gb += "叫修报价单 x"_gb;
-  std::string expected;
-  for (int i = 0; i < 20000; ++i) expected += Big5("叫修報價單 x");
+TEST_F(TranslatorTest, LongTextsGrowOutput) {
+  std::string gb, expected;
+  for (int i = 0; i < 20000; ++i) {
+    gb += "叫修报价单 x"_gb;
+    expected += Big5("叫修報價單 x");
+  }
   EXPECT_EQ(translator_->GbToBig5(gb), expected);
+
+  std::string broken, passed;  // many short runs between undecodable bytes
+  for (int i = 0; i < 20000; ++i) {
+    broken += "中"_gb + "\xFF";
+    passed += Big5("中") + "\xFF";
+  }
+  EXPECT_EQ(translator_->GbToBig5(broken), passed);
 }
 
 TEST(TranslatorLoad, SharedWhileHeldAndFailsOnMissingConfiguration) {

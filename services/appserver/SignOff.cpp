@@ -41,21 +41,6 @@ std::vector<std::vector<Variant>> Steps(TSqliteDb& db, const TSignOffForm& form)
                   keys);
 }
 
-std::string XmlText(std::string_view text) {
-  std::string out;
-  for (char c : text) {  // ASCII delimiters only; trail bytes of code page 936 are 0x40 and above
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\'': out += "&apos;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 // One line per step in the columns of the printed header (level, branch, signer,
 // title, result, date, opinion), then the final result.
 std::string StepsText(const std::vector<std::vector<Variant>>& steps) {
@@ -82,14 +67,24 @@ Variant StepsTable(const std::vector<std::vector<Variant>>& steps) {
 std::string TSlipHost::GetWebserviceQVData(const Variant& request, const Variant& programId) {
   Login();
   (void)programId;  // the request names the documents; the program does not narrow them
-  std::string reply = "<FormSet>";
-  for (const TSignOffForm& form : ParseRequest(DbText(request))) {
+  std::vector<std::pair<const TSignOffForm*, std::string>> found;
+  std::vector<TSignOffForm> forms = ParseRequest(DbText(request));
+  for (const TSignOffForm& form : forms) {
     auto steps = Steps(*db_, form);
-    if (steps.empty()) continue;
-    reply += "<Form wfFormType='" + XmlText(form.Keys[0]) + "' wfSheetNo='" + XmlText(form.Keys[1]) + "'>" +
-             XmlText(StepsText(steps)) + "</Form>";
+    if (!steps.empty()) found.emplace_back(&form, StepsText(steps));
   }
-  return reply + "</FormSet>";
+  // The DOM writes the reply, so keys and texts are escaped as XML needs.
+  std::string skeleton = "<FormSet>";
+  for (std::size_t i = 0; i < found.size(); ++i) skeleton += "<Form/>";
+  TDOMDocument reply;
+  reply.loadXMLUtf8(skeleton + "</FormSet>");
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    TDOMNode node = reply.selectSingleNodeUtf8("/FormSet/Form[" + std::to_string(i + 1) + "]");
+    node.setAttribute(u"wfFormType", DecodeCP(found[i].first->Keys[0], kDbCodePage));
+    node.setAttribute(u"wfSheetNo", DecodeCP(found[i].first->Keys[1], kDbCodePage));
+    node.setText(DecodeCP(found[i].second, kDbCodePage));
+  }
+  return EncodeCP(reply.xml(), kDbCodePage);
 }
 
 // [n, entry 1, ..., entry n]; an entry is ['', form type, sheet number, parameter 3,

@@ -19,10 +19,6 @@ std::vector<Variant> Params(std::initializer_list<std::string> values) {
   return std::vector<Variant>(values.begin(), values.end());
 }
 
-bool ArgFlag(const Variant& args, int index, std::string_view method) {
-  const Variant& v = ArgValue(args, index, method);
-  return !v.IsEmpty() && !v.IsNull() && v.AsBoolean();
-}
 
 }  // namespace
 
@@ -36,6 +32,7 @@ TSlipHostConfig SlipHostConfigFromEnvironment() {
 TSlipHost::TSlipHost(TSlipHostConfig config) : config_(std::move(config)) {
   if (config_.DatabaseFile.empty()) throw Exception("SlipHost: no database file is configured (QX_APPSERVER_DB)");
   db_ = std::make_unique<TSqliteDb>(config_.DatabaseFile);
+  db_->Query("SELECT 1 FROM ADMMF LIMIT 1");  // not a database, or not the company's: fail now
 }
 
 TSlipHost::~TSlipHost() = default;
@@ -103,7 +100,7 @@ std::string TSlipHost::InsertConTable(const Variant& scheme) {
   const char* m = "InsertConTable";
   std::string name = ArgText(scheme, 0, m), user = ArgText(scheme, 1, m), date = ArgText(scheme, 2, m),
               program = ArgText(scheme, 3, m), fields = ArgText(scheme, 4, m), values = ArgText(scheme, 5, m);
-  bool replace = ArgFlag(scheme, 6, m);
+  bool replace = DbFlag(ArgValue(scheme, 6, m));
   if (Trim(name).empty()) return "方案名不可空白!"_gb;
   if (name.size() > kSchemeNameBytes) return "方案名长度不可大于20!"_gb;
   TSqliteTransaction transaction(*db_);
@@ -220,9 +217,7 @@ int TSlipHost::UpdatePrintCount(const Variant& params) {
   if (Trim(condition).empty()) throw Exception("UpdatePrintCount: a condition is required");
   std::string sql = "UPDATE " + table + " SET " + column + " = COALESCE(CAST(" + column + " AS INTEGER), 0) + 1 WHERE " +
                     condition;
-  TSqliteStmt stmt = PrepareClientSql(sql);
-  while (stmt.Step()) {
-  }
+  PrepareClientSql(sql).Run();
   return db_->Changes();
 }
 
@@ -230,8 +225,7 @@ int TSlipHost::RunFreeSQL(const Variant& sql) {
   RequireLogin();
   TSqliteStmt stmt = PrepareClientSql(DbText(sql));
   if (!stmt.ReturnsRows()) {
-    while (stmt.Step()) {
-    }
+    stmt.Run();
     return db_->Changes();
   }
   int rows = 0;

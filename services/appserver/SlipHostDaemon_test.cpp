@@ -57,10 +57,7 @@ class TDaemon {
 
   int Stop() {
     kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return Wait();
   }
 
   int Wait() {

@@ -44,9 +44,7 @@ class TSlipHostObject : public TAutoObject {
       return Variant(host_.GetBlobField(a[0], a[1]));
     });
     DefineMethod("RunInsUpdSQL", [this](std::vector<Variant>& a) {
-      const Variant& flag = Arg(a, 0);
-      bool overwrite = !flag.IsEmpty() && !flag.IsNull() && flag.AsBoolean();
-      return Variant(host_.RunInsUpdSQL(overwrite, Arg(a, 1), Arg(a, 2), Arg(a, 3)));
+      return Variant(host_.RunInsUpdSQL(DbFlag(Arg(a, 0)), Arg(a, 1), Arg(a, 2), Arg(a, 3)));
     });
     DefineMethod("RunUpdFlagSQL", [this](std::vector<Variant>& a) { return Variant(host_.RunUpdFlagSQL(Arg(a, 0))); });
   }

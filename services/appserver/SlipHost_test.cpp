@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "demo/DemoDatabase.h"
 #include "platform/db/DataPacket.h"
 #include "platform/text/Gb.h"
@@ -56,6 +58,19 @@ TTempDemoDatabase* SlipHostTest::demo_ = nullptr;
 
 // ---- login and rights
 
+TEST_F(SlipHostTest, RefusesAFileThatIsNotTheCompanyDatabase) {
+  std::string text = demo_->Path() + ".txt";
+  {
+    std::FILE* f = std::fopen(text.c_str(), "w");
+    std::fputs("not a database at all, but long enough to be read as one", f);
+    std::fclose(f);
+  }
+  EXPECT_THROW(TSlipHost({text, ""}), EDBEngineError);
+  EXPECT_THROW(TSlipHost({demo_->Path() + ".none", ""}), EDBEngineError);
+  EXPECT_THROW(TSlipHost({"", ""}), Exception);
+  std::remove(text.c_str());
+}
+
 TEST_F(SlipHostTest, LoginChecksUserAndCompanyAndIsNeededFirst) {
   TSlipHost fresh({demo_->Path(), ""});
   EXPECT_THROW(fresh.PowerData(), Exception);
@@ -108,6 +123,12 @@ TEST_F(SlipHostTest, ReportSqlOfBothLayoutsRunsThroughTheProvider) {
       {true, "Where (1=1 and (TA001='E101') and (TA019='0'))",
        "SELECT COUNT(*) FROM (SELECT DISTINCT TA001, TA002, MH002 FROM RMATA LEFT JOIN RMATB ON TA001=TB001 AND "
        "TA002=TB002 LEFT JOIN RMAMH ON TB004=MH001 WHERE TA001='E101' AND TA019='0')"},
+      // A user with row rights: their filter put behind the FROM part, the rights condition merged.
+      {false,
+       "WHERE ((RMATA.TA009 IN ('E001','E002','E003')) or (RMATA.TA001 is null)) and ((COPMA.MA005 IN ('01','02')) or "
+       "(COPMA.MA001 is null)) AND  (1=1 and (TA001='E101')) and (RMATA.TA030<>'V')",
+       "SELECT COUNT(*) FROM RMATA LEFT JOIN RMATB ON TA001=TB001 AND TA002=TB002 LEFT JOIN COPMA ON TA004=MA001 "
+       "WHERE TA009 IN ('E001','E002','E003') AND MA005 IN ('01','02') AND TA001='E101' AND TA030<>'V'"},
   };
   for (const Case& c : cases) {
     host_->DataRequest("Provider1", Variant(ReportSql(c.ByCategory, c.Where)));

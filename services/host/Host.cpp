@@ -135,8 +135,7 @@ class TF2WindowObject : public TAutoObject {
     r.Table = DbText(Element(request, 0));
     r.Code = DbText(Element(request, 1));
     r.Keys = Element(request, 2);
-    const Variant& multi = Element(request, 3);
-    r.MultiSelect = !multi.IsEmpty() && !multi.IsNull() && multi.AsBoolean();
+    r.MultiSelect = DbFlag(Element(request, 3));
     r.Condition = DbText(Element(request, 4));
     r.Request = WithoutObjects(request);
     THostRows rows = RunHostQuery(s_->Db, TQueryKind::Lookup, r.Table, r.Code, r.Keys, r.Condition);
@@ -152,10 +151,9 @@ class TF2WindowObject : public TAutoObject {
   // [ROC calendar, 'YYYYMMDD', database]
   Variant InputDay(const Variant& request) {
     TLookupRequest r;
-    const Variant& roc = Element(request, 0);
     r.Condition = DbText(Element(request, 1));
     r.Request = WithoutObjects(request);
-    Variant answer(s_->Responder->PickDate(!roc.IsEmpty() && !roc.IsNull() && roc.AsBoolean(), r.Condition));
+    Variant answer(s_->Responder->PickDate(DbFlag(Element(request, 0)), r.Condition));
     s_->Lookups.push_back({TLookupRecord::Date, r, answer});
     return answer;
   }

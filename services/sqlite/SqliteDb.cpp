@@ -15,6 +15,8 @@ std::string DbText(const Variant& value) {
   return VarToStr(value);
 }
 
+bool DbFlag(const Variant& value) { return !value.IsEmpty() && !value.IsNull() && value.AsBoolean(); }
+
 void RaiseSqliteError(sqlite3* db, int rc, std::string_view context) {
   std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   std::string text = "SQLite: " + message;
@@ -87,6 +89,11 @@ bool TSqliteStmt::Step() {
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
   RaiseSqliteError(db_, rc, sqlite3_sql(stmt_) ? sqlite3_sql(stmt_) : "");
+}
+
+void TSqliteStmt::Run() {
+  while (Step()) {
+  }
 }
 
 void TSqliteStmt::Reset() {
@@ -187,8 +194,7 @@ void TSqliteDb::ExecScript(std::string_view sql) {
 int TSqliteDb::Execute(std::string_view sql, std::span<const Variant> params) {
   TSqliteStmt stmt = Prepare(sql);
   stmt.BindAll(params);
-  while (stmt.Step()) {
-  }
+  stmt.Run();
   return Changes();
 }
 

@@ -20,6 +20,8 @@ inline constexpr int kDbCodePage = 936;
 // A text argument as database bytes: wide text converted, 8-bit text as it stands,
 // other values by their text ('' for Empty and Null).
 std::string DbText(const Variant& value);
+// A Boolean argument; Empty and Null count as False.
+bool DbFlag(const Variant& value);
 
 class TSqliteStmt {
  public:
@@ -37,6 +39,7 @@ class TSqliteStmt {
   int ParameterCount() const;
 
   bool Step();  // true while a row is ready; false when the statement is done
+  void Run();   // steps until done, rows unread
   void Reset();
 
   int ColumnCount() const;

@@ -1,0 +1,1 @@
+SELECT (SELECT x FROM A JOIN B ON k1=k2) FROM C, D AS E JOIN F ON (g1 = h1) WHERE 'it''s $$'
