@@ -44,13 +44,13 @@ struct TCustomer {
   std::string Code, Contact, Phone, Fax, Address;
 };
 struct TItem {
-  std::string Code, Category, Name, Spec, Unit;
+  std::string Code, Category, Name, Model, Unit;
   double Price;
 };
 struct TProduct {
   const char* Code;
   const char* Name;  // UTF-8
-  const char* Spec;
+  const char* Model;
 };
 
 const std::vector<TProduct> kProducts = {
@@ -172,7 +172,7 @@ class TCallGenerator {
       double price = warranty ? 0.0 : item.Price;
       double amount = Round2(qty * price);
       total += amount;
-      std::vector<Variant> v = {call.Type, call.Number, Digits(n, 4), item.Code, item.Name, item.Spec,
+      std::vector<Variant> v = {call.Type, call.Number, Digits(n, 4), item.Code, item.Name, item.Model,
                                 qty, item.Unit, price, amount, warranty ? "N" : "Y",
                                 Gb(rng_.Pick(kLineRemarks))};
       Insert(line_, v);
@@ -188,7 +188,7 @@ class TCallGenerator {
     double net = Round2(amount / 1.13);
     auto day = [&](int offset) { return Ymd(TDateTime(date.Value + offset)); };
     std::vector<Variant> v = {
-        call.Type, call.Number, call.Date, c.Code, p.Code, Gb(p.Name), Gb(p.Spec),
+        call.Type, call.Number, call.Date, c.Code, p.Code, Gb(p.Name), Gb(p.Model),
         rng_.Chance(50) ? "HT" + call.Date.substr(0, 4) + Digits(rng_.Below(10000), 4) : std::string(),
         rng_.Pick(kStaff), Description(), day(3 + rng_.Below(12)), c.Contact,
         "SN" + Digits(rng_.Below(100000000), 8), rng_.Chance(70) ? "Y" : "N",

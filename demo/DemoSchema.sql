@@ -176,7 +176,7 @@ CREATE TABLE RMAMH (
   MH003 VARCHAR(30),              -- category name
   MH004 VARCHAR(60),              -- category remark
   MH005 VARCHAR(60),              -- item name
-  MH006 VARCHAR(60),              -- specification
+  MH006 VARCHAR(60),              -- model and size
   MH007 VARCHAR(6),               -- unit
   MH008 NUMERIC                   -- list price
 );
@@ -189,7 +189,7 @@ CREATE TABLE RMATA (
   TA004 VARCHAR(10),              -- customer
   TA005 VARCHAR(20),              -- product item
   TA006 VARCHAR(60),              -- product name
-  TA007 VARCHAR(60),              -- product specification
+  TA007 VARCHAR(60),              -- product model and size
   TA008 VARCHAR(20),              -- contract number
   TA009 VARCHAR(10),              -- staff member who took the call
   TA010 VARCHAR(255),             -- problem description
@@ -240,7 +240,7 @@ CREATE TABLE RMATB (
   TB003 VARCHAR(4),               -- line number
   TB004 VARCHAR(20),              -- item
   TB005 VARCHAR(60),              -- name
-  TB006 VARCHAR(60),              -- specification
+  TB006 VARCHAR(60),              -- model and size
   TB007 NUMERIC,                  -- quantity
   TB008 VARCHAR(6),               -- unit
   TB009 NUMERIC,                  -- unit price

@@ -91,15 +91,10 @@ void TCollection::Assign(TPersistent* source) {
   auto* other = dynamic_cast<TCollection*>(source);
   if (other == nullptr) return TPersistent::Assign(source);
   if (other == this) return;
-  BeginUpdate();
-  try {
+  WhileUpdating(*this, [&] {
     Clear();
     for (TCollectionItem* item : other->items_) Add()->Assign(item);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 std::string TCollection::GetNamePath() const {

@@ -269,8 +269,7 @@ void TFormReader::ReadObjectValue(TObject* instance, const TPropInfo& prop, cons
 void TFormReader::ReadCollection(TCollection& collection, const TFormValue& value, const Scope& scope,
                                  const std::string& propName) {
   DropFixupsIn(collection);
-  collection.BeginUpdate();
-  try {
+  WhileUpdating(collection, [&] {
     collection.Clear();
     for (std::size_t i = 0; i < value.Collection.size(); ++i) {
       TCollectionItem* item = collection.Add();
@@ -278,11 +277,7 @@ void TFormReader::ReadCollection(TCollection& collection, const TFormValue& valu
       inner.Anchors.push_back(item);
       ReadProperties(item, value.Collection[i].Properties, inner);
     }
-  } catch (...) {
-    collection.EndUpdate();
-    throw;
-  }
-  collection.EndUpdate();
+  });
 }
 
 void TFormReader::DropFixupsIn(const TCollection& collection) {

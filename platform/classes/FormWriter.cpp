@@ -17,12 +17,11 @@ constexpr const char* kEol = "\r\n";
 
 std::string Spaces(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-// A character that may stand inside quotes as it is: printable ASCII other than the
-// quote, or a double-byte character with a proper trail byte.
+// A character that may stand inside quotes as it is: a double-byte character, or
+// printable ASCII other than the quote. A lone lead byte would take the next byte.
 bool IsRawChar(std::string_view s, std::size_t i, std::size_t len) {
   auto b = static_cast<unsigned char>(s[i]);
-  if (len == 2) return static_cast<unsigned char>(s[i + 1]) >= 0x40;
-  return b >= ' ' && b != '\'' && !IsLeadByte(b);
+  return len == 2 || (b >= ' ' && b != '\'' && !IsLeadByte(b));
 }
 
 std::string StringText(std::string_view s, int indent) {
@@ -34,7 +33,6 @@ std::string StringText(std::string_view s, int indent) {
   std::size_t onLine = 0;
   for (std::size_t i = 0; i < s.size();) {
     std::size_t len = DbcsCharLen(s, i);
-    if (len == 2 && !IsRawChar(s, i, 2)) len = 1;
     if (IsRawChar(s, i, len)) {
       if (!quoted) out += '\'';
       quoted = true;

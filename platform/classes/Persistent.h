@@ -41,3 +41,16 @@ class TPersistent : public TObject {
  protected:
   virtual void AssignTo(TPersistent* dest);
 };
+
+// Runs `body` between target.BeginUpdate() and target.EndUpdate(), also when it throws.
+template <class T, class F>
+void WhileUpdating(T& target, F&& body) {
+  target.BeginUpdate();
+  try {
+    body();
+  } catch (...) {
+    target.EndUpdate();
+    throw;
+  }
+  target.EndUpdate();
+}

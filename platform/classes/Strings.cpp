@@ -105,14 +105,9 @@ void TStrings::InsertObject(int index, const std::string& text, TObject* object)
 }
 
 void TStrings::AddStrings(const TStrings& strings) {
-  BeginUpdate();
-  try {
+  WhileUpdating(*this, [&] {
     for (int i = 0; i < strings.Count(); ++i) AddObject(strings.Strings(i), strings.Objects(i));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 void TStrings::Exchange(int index1, int index2) {
@@ -170,8 +165,7 @@ std::string TStrings::Text() const {
 }
 
 void TStrings::SetText(std::string_view text) {
-  BeginUpdate();
-  try {
+  WhileUpdating(*this, [&] {
     Clear();
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -182,11 +176,7 @@ void TStrings::SetText(std::string_view text) {
       if (pos < text.size() && text[pos] == '\r') ++pos;
       if (pos < text.size() && text[pos] == '\n') ++pos;
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 std::string TStrings::CommaText() const {
@@ -230,8 +220,7 @@ std::string TStrings::DelimitedText() const {
 
 void TStrings::SetDelimitedText(std::string_view text) {
   const std::string itemEnd = ControlsAndBlank() + delimiter_;
-  BeginUpdate();
-  try {
+  WhileUpdating(*this, [&] {
     Clear();
     std::size_t pos = SkipBlanks(text, 0);
     while (pos < text.size()) {
@@ -249,11 +238,7 @@ void TStrings::SetDelimitedText(std::string_view text) {
         pos = SkipBlanks(text, pos + 1);
       }
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 std::string TStrings::Names(int index) const {
@@ -315,17 +300,12 @@ void TStrings::Assign(TPersistent* source) {
   auto* other = dynamic_cast<TStrings*>(source);
   if (other == nullptr) return TPersistent::Assign(source);
   if (other == this) return;
-  BeginUpdate();
-  try {
+  WhileUpdating(*this, [&] {
     Clear();
     delimiter_ = other->delimiter_;
     quoteChar_ = other->quoteChar_;
     AddStrings(*other);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 void TStrings::DefineProperties(TFiler& filer) {
@@ -335,15 +315,10 @@ void TStrings::DefineProperties(TFiler& filer) {
     if (value.Type != TValueType::vaList) throw EReadError("Invalid property value");
     for (const TFormValue& item : value.Items)
       if (item.Type != TValueType::vaString) throw EReadError("Invalid property value");
-    BeginUpdate();
-    try {
+    WhileUpdating(*this, [&] {
       Clear();
       for (const TFormValue& item : value.Items) Add(item.Text);
-    } catch (...) {
-      EndUpdate();
-      throw;
-    }
-    EndUpdate();
+    });
   };
   auto write = [this] {
     std::vector<TFormValue> items;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/classes/Classes.h"
@@ -32,6 +33,13 @@ inline constexpr TCopyMode cmWhiteness = 0x00FF0062;
 
 class TBitmap;
 
+// Layout of DrawText: horizontal (left unless tfCenter or tfRight) and vertical (top
+// unless tfVerticalCenter) placement in the rectangle, one line, "&" as plain text.
+enum TTextFormatFlag { tfCenter, tfRight, tfVerticalCenter, tfSingleLine, tfNoPrefix };
+using TTextFormat = TSet<TTextFormatFlag>;
+
+// The drawing operations are virtual so that a canvas can record instead of drawing
+// (TRecordingCanvas of Canvas.h).
 class TCanvas : public TPersistent {
   QX_CLASS(TCanvas, TPersistent)
   explicit TCanvas(TBitmap* target);
@@ -47,13 +55,26 @@ class TCanvas : public TPersistent {
   TColor Pixel(int x, int y) const;
   void SetPixel(int x, int y, TColor color);
   // Fills with the brush colour (nothing for a clear brush).
-  void FillRect(const TRect& rect);
+  virtual void FillRect(const TRect& rect);
   // Draws `bitmap` with its top-left corner at (x, y); a transparent bitmap leaves the
   // pixels of its transparent colour out, any other is copied with CopyMode.
-  void Draw(int x, int y, const TBitmap* bitmap);
+  virtual void Draw(int x, int y, const TBitmap* bitmap);
   // Copies `source`'s rectangle `from` onto `to` through CopyMode; both rectangles
   // must have the same size (EInvalidGraphic otherwise).
-  void CopyRect(const TRect& to, const TCanvas* source, const TRect& from);
+  virtual void CopyRect(const TRect& to, const TCanvas* source, const TRect& from);
+  // The inside in the brush, then the edge in the pen (a clear pen draws no edge).
+  virtual void Rectangle(const TRect& rect);
+  // A dotted frame that inverts the pixels it covers (drawn twice, it is gone).
+  virtual void DrawFocusRect(const TRect& rect);
+  // `bitmap`'s rectangle `from` onto `to` (same size), its pixels of `transparent`
+  // replaced by the brush colour.
+  virtual void BrushCopy(const TRect& to, const TBitmap* bitmap, const TRect& from, TColor transparent);
+  // `text` in the font inside `rect`. Glyphs come from the text renderer that the page
+  // output installs; until then a bitmap receives no text pixels.
+  virtual void DrawText(const std::string& text, const TRect& rect, TTextFormat format);
+  // Measured through the text metrics in force (TextMetrics.h).
+  int TextWidth(std::string_view text) const;
+  int TextHeight(std::string_view text) const;
 
  private:
   TBitmap* target_;

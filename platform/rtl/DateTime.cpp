@@ -213,11 +213,11 @@ void AppendNumber(std::string& out, int value, int minDigits) {
   out += n;
 }
 
-// Copies `word` (e.g. "AM") in the letter case of the specifier text at `spec`.
-void AppendInCase(std::string& out, std::string_view word, std::string_view spec) {
+// Copies `word` (e.g. "AM") in the letter case of the specifier text at `pattern`.
+void AppendInCase(std::string& out, std::string_view word, std::string_view pattern) {
   for (std::size_t k = 0; k < word.size(); ++k) {
     char c = word[k];
-    char s = k < spec.size() ? spec[k] : spec.back();
+    char s = k < pattern.size() ? pattern[k] : pattern.back();
     if (s >= 'a' && s <= 'z' && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     out.push_back(c);
   }

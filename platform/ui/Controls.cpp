@@ -469,7 +469,7 @@ void TWinControl::WndProc(TMessage& message) {
     case CM_VISIBLECHANGED:
     case CM_ENABLEDCHANGED:
       if (!Visible() || !Enabled())
-        if (TCustomForm* form = GetParentForm(this)) form->DefocusControl(this);
+        if (TCustomForm* form = GetParentForm(this); form != nullptr && form != this) form->DefocusControl(this);
       return;
     case CM_DIALOGKEY:
     case CM_DIALOGCHAR:

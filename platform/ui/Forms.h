@@ -123,6 +123,7 @@ class TCustomForm : public TWinControl {
   void Activate();
   void Deactivate();
   void ApplyPosition();
+  void RunModalLoop();
   void CloseModal();
 
   TWinControl* activeControl_ = nullptr;

@@ -94,7 +94,11 @@ HWND AllocateWindowHandle(TWinControl* control);
 void ReleaseWindowHandle(HWND handle);
 TWinControl* FindControl(HWND handle);  // null for an unknown or destroyed window
 
-// Delivers at once; 0 for an unknown window.
+// Mouse messages carry the shift state bits in WParam and x | y << 16 in LParam; key
+// messages the key (or character) in WParam and the shift state bits in LParam.
+//
+// Delivers at once; 0 for an unknown window. A failure in the window's handling goes
+// to Application->HandleException (as from a window procedure); Perform passes it on.
 LRESULT SendMessage(HWND handle, unsigned msg, WPARAM wParam, LPARAM lParam);
 // Queues for Application->ProcessMessages; false for an unknown window. A message whose
 // window is destroyed before it is delivered is dropped.

@@ -1,0 +1,72 @@
+#pragma once
+// Unit BaseGeneU: the plain routines behind the base option form TfrmBaseGene —
+// program identity from the module's file name, message specifications and the two
+// error lists, system values and the rights data the application server returns.
+#include <string>
+#include <string_view>
+
+#include "platform/rtl/Variant.h"
+
+class TStrings;
+
+// ---- program identity
+
+// True while the code runs inside the plug-in library; a program that builds the
+// option forms in (the stand-alone start) sets it to false before creating a form.
+bool IsLibrary();
+void SetIsLibrary(bool value);
+
+// The file name of `modulePath` without its extension and without one more character
+// in a library (two outside one), but at least six characters: QXTR17C.dll gives QXTR17.
+std::string ProgramIdFromFileName(std::string_view modulePath, bool inLibrary);
+// The extension of the file name is ".Dll", compared without regard to case.
+bool IsDllFileName(std::string_view modulePath);
+// Characters 4 to 6 of the form's name equal characters 1 to 3 of the identifier,
+// compared without regard to case.
+bool FormNameFitsProgramId(std::string_view formName, std::string_view programId);
+
+// ---- messages
+
+inline constexpr int MessageArgCount = 10;
+
+// A message specification "E;000030;arg;arg" taken apart. A number that is not above 0
+// records the message without showing it; a leading "-" of it is not looked up.
+struct TMessageSpec {
+  std::string Type;    // the type letter
+  std::string Number;  // as it is looked up
+  bool Show = false;
+  Variant Args;        // [0..9]: element 0 always set ('' without arguments), further
+                       // ones as given; arguments beyond the tenth are dropped
+};
+TMessageSpec ParseMessageSpec(std::string_view spec);
+
+// The text of a message: `format` applied to the arguments; when that raises, the
+// format, a carriage return and each argument followed by ";".
+std::string FormatMessageText(std::string_view format, const Variant& args);
+
+// The error lists: `item` and "; " appended to `list`; AppendNewErrorText only when
+// `list` does not contain `item` yet.
+void AppendErrorItem(std::string& list, std::string_view item);
+void AppendNewErrorText(std::string& list, std::string_view item);
+
+// The text of a message the host cannot be asked for.
+std::string MissingMessageText(std::string_view type, std::string_view number);
+
+// ---- system values and rights
+
+// The built-in caption of the item-category keys "SYS007" to "SYS010" (upper case);
+// '' for other keys.
+std::string ItemCategoryCaption(std::string_view key, std::string_view uiCodePage);
+
+// The rows of the counter's GetSysInfo ([0..1, 0..n-1]: row 0 names, row 1 values)
+// into `cache` as Name=Value lines, overwriting existing names.
+void StoreSysInfo(TStrings& cache, const Variant& rows);
+
+// The first server of the client INI's server list [0..1, 0..n-1]; false when the
+// list is no such array.
+bool FirstServer(const Variant& serverList, std::string& address, int& port);
+
+// The fourth comma-separated field of PowerData element 1.
+std::string RightsStringOf(std::string_view rightsText);
+// Character `position` (from 1) of the rights string is not "N"; a missing one is not.
+bool RightNotDenied(std::string_view rights, int position);
