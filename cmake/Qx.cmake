@@ -59,7 +59,7 @@ function(qx_module name)
     add_executable(${name}_tests ${test_sources})
     target_compile_options(${name}_tests PRIVATE ${QX_WARNINGS})
     target_link_libraries(${name}_tests PRIVATE ${name} ${QX_TEST_LIBS} GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
+    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES ENVIRONMENT "QX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endif()

@@ -129,6 +129,7 @@ std::u16string Decoder::Wide() {
 void Decoder::Bounds(int& low, int& high, std::uint32_t& count) {
   low = Get<std::int32_t>();
   count = Get<std::uint32_t>();
+  if (count > static_cast<std::uint32_t>(INT_MAX)) throw EVariantCodecError("Array bounds out of range");
   const std::int64_t last = std::int64_t{low} + count - 1;
   if (last > INT_MAX || last < INT_MIN) throw EVariantCodecError("Array bounds out of range");
   high = static_cast<int>(last);
@@ -189,7 +190,15 @@ std::string EncodeVariant(const Variant& value) {
 
 Variant DecodeVariant(std::string_view bytes) {
   Decoder decoder(bytes);
-  Variant value = decoder.Value(0);
+  Variant value;
+  try {
+    value = decoder.Value(0);
+  } catch (const EVariantCodecError&) {
+    throw;
+  } catch (const Exception& e) {
+    // Whatever the Variant itself refuses is still a malformed encoding to the caller.
+    throw EVariantCodecError(e.Message());
+  }
   if (!decoder.AtEnd()) throw EVariantCodecError("Bytes left after the encoded Variant");
   return value;
 }

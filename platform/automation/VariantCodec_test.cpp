@@ -81,6 +81,8 @@ TEST(VariantCodec, MalformedInputIsAnErrorWithoutHugeAllocation) {
       Bytes({0x0C, 0x20, 0x01, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F}),  // 2^31 elements announced
       Bytes({0x0C, 0x20, 0x02, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0}),  // 65535 x 65535 announced
       Bytes({0x0C, 0x20, 0x01, 0xFF, 0xFF, 0xFF, 0x7F, 2, 0, 0, 0, 0, 0, 0, 0}),             // high bound past INT_MAX
+      // 2^32-1 rows from INT_MIN beside an empty dimension: the count itself is past INT_MAX
+      Bytes({0x0C, 0x20, 0x02, 0, 0, 0, 0x80, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0}),
   };
   for (const std::string& bytes : cases) EXPECT_THROW(DecodeVariant(bytes), EVariantCodecError);
 }
