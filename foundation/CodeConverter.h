@@ -11,6 +11,10 @@
 #include "foundation/TranslatorU.h"
 #include "platform/classes/Component.h"
 #include "platform/rtl/Variant.h"
+#include "platform/ui/Dialogs.h"
+
+class TCustomForm;
+class TFont;
 
 class TCodeConverter : public TComponent {
   QX_CLASS(TCodeConverter, TComponent)
@@ -45,6 +49,18 @@ class TCodeConverter : public TComponent {
   std::string Big5ToGB(std::string_view s) const;  // s unchanged without translator
   std::string GBToBig5(std::string_view s) const;
 
+  // Widget set: fonts, the message dialog and the conversion of whole forms.
+  // "SimSun" with character set 134, or 136 for kinds 2 and 3; other kinds leave it.
+  static void SetChineseFont(TConvertKind kind, TFont* font);
+  // A modal message box in the interface's font with the owner form's caption; an empty
+  // text shows nothing and gives 0.
+  int MessageDialog(const std::string& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons) const;
+  // Converts the form and every component it owns for the interface, once per call
+  // (callers see to calling it once). Nothing without a UI kind.
+  void ConvertForm(TCustomForm* form) const;
+  // On a Big5 system the form's caption is Big5, whatever the interface.
+  void ConvertFormCaption(TCustomForm* form) const;
+
  private:
   void LoadSettings();
   template <class Settings>
@@ -56,6 +72,18 @@ class TCodeConverter : public TComponent {
   void ConvertBack(TConvertKind kind, const Variant& src, Variant& dest) const;
   std::string ConvertString(void (TCodeConverter::*convert)(const Variant&, Variant&) const,
                             std::string_view text) const;
+
+  // The property steps of ConvertForm, each for a property published with its type.
+  static bool IsPropOfType(TObject* component, std::string_view name, std::string_view typeName);
+  void ConvertComponent(TComponent* component) const;
+  void ConvertFont(TComponent* component) const;
+  void ConvertTitleFont(TComponent* component) const;
+  void ConvertCaption(TComponent* component) const;
+  void ConvertHints(TComponent* component) const;
+  void ConvertItems(TComponent* component) const;
+  void ConvertLines(TComponent* component) const;
+  void ConvertStyle(TComponent* component) const;
+  void ConvertPanels(TComponent* component) const;
 
   TDesignType designType_ = dtClient;
   CodePageId sysCodePage_ = "936";

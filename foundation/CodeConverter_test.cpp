@@ -2,35 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/HostInstallFixture.h"
+#include "foundation/CodeConverterFixture.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/text/Gb.h"
-#include "platform/text/Translator.h"
 
 namespace {
 
-std::string Big5(std::string_view utf8) { return Utf8ToCP(utf8, cp::Big5); }
-
-class CodeConverterTest : public HostInstallFixture {
- protected:
-  // Loading the phrase tables is slow; the suite keeps them loaded.
-  static void SetUpTestSuite() { tables_ = GbBig5Translator::Acquire(); }
-  static void TearDownTestSuite() { tables_.reset(); }
-
-  // A client installation with these code pages ('' leaves the key out).
-  std::unique_ptr<TCodeConverter> Converter(int systemCodePage, const std::string& ui, const std::string& db) {
-    SetSystemCodePage(systemCodePage);
-    InstallBoth();
-    std::string section = "[CodePage]\n";
-    if (!ui.empty()) section += "UICodePage=" + ui + "\n";
-    if (!db.empty()) section += "DBCodePage=" + db + "\n";
-    WriteClientIni(section);
-    return std::make_unique<TCodeConverter>(nullptr);
-  }
-  std::unique_ptr<TCodeConverter> Big5Interface() { return Converter(936, "950", "936"); }
-
-  static inline std::shared_ptr<GbBig5Translator> tables_;
-};
+using CodeConverterTest = CodeConverterFixture;
 
 TEST_F(CodeConverterTest, SettingsAndTranslatorByCodePages) {
   struct Case {

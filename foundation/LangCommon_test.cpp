@@ -6,7 +6,6 @@
 
 #include "platform/classes/Classes.h"
 #include "platform/text/CodePage.h"
-#include "platform/text/Gb.h"
 #include "platform/xml/DOMDocument.h"
 
 QX_ENUM(TSampleAlign, saLeft, saCenter, saRight);

@@ -9,6 +9,9 @@
 #include "platform/sys/Paths.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Dbcs.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -45,11 +48,24 @@ struct TPathEnd {
 
 bool IsListSegment(std::string_view name) { return DbcsSameText(name, "Items") || DbcsSameText(name, "Columns"); }
 
-// Item `index` of an indexed list that `name` (Items or Columns) names on `object`;
-// null when the index is out of range.
+template <class List>
+TObject* ItemWithin(const List& list, int index) {
+  return index < list.Count() ? list.Item(index) : nullptr;
+}
+
+// Item `index` of the list that `name` (Items or Columns) names on `object`; null when
+// the index is out of range, so that nothing is applied to the list's owner instead.
 TObject* IndexedChild(TObject* object, std::string_view name, int index) {
+  bool columns = DbcsSameText(name, "Columns");
   if (auto* collection = dynamic_cast<TCollection*>(object))
     return index < collection->Count() ? collection->Items(index) : nullptr;
+  if (auto* listView = dynamic_cast<TListView*>(object)) {
+    if (columns) return index < listView->Columns()->Count() ? listView->Columns()->Items(index) : nullptr;
+    return ItemWithin(*listView->Items(), index);
+  }
+  if (auto* treeView = dynamic_cast<TTreeView*>(object); treeView && !columns)
+    return ItemWithin(*treeView->Items(), index);
+  if (dynamic_cast<TListItems*>(object)) return object;
   return GetClassProp(object, name);
 }
 
@@ -94,7 +110,16 @@ std::optional<TPathEnd> WalkPath(TComponent* component, std::string_view path) {
 
 void AssignPathEnd(const TPathEnd& end, const std::string& value) {
   if (auto* list = dynamic_cast<TStrings*>(end.Object)) return SetStringsLine(*list, end.Index, value);
+  if (auto* item = dynamic_cast<TListItem*>(end.Object); item && DbcsSameText(end.Name, "Caption"))
+    return item->SetCaption(value);
+  if (auto* node = dynamic_cast<TTreeNode*>(end.Object); node && DbcsSameText(end.Name, "Text"))
+    return node->SetText(value);
   TrySetPropPath(end.Object, end.Name, value);
+}
+
+bool IsFormOrDataModule(const TComponent* component) {
+  return dynamic_cast<const TCustomForm*>(component) != nullptr ||
+         component->ClassType()->InheritsFrom(std::string_view("TDataModule"));
 }
 
 }  // namespace
@@ -121,10 +146,19 @@ void TComponentRead::ReadAll() {
   for (const TDOMNode& attribute : node_.attributes()) Apply(attribute);
 }
 
-void TComponentRead::ReadAllKeepingItemIndex() {
-  int itemIndex = GetOrdPropByName(component_, "ItemIndex");
+void TCustomComboBoxRead::ReadAll() {
+  auto* comboBox = dynamic_cast<TCustomComboBox*>(GetComponent());
+  if (comboBox == nullptr) return TComponentRead::ReadAll();
+  int itemIndex = comboBox->ItemIndex();
   TComponentRead::ReadAll();
-  SetOrdPropByName(component_, "ItemIndex", itemIndex);
+  comboBox->SetItemIndex(itemIndex);
+}
+
+// The InfoPower combo box is known by its published properties only.
+void TwwDBCustomComboBoxRead::ReadAll() {
+  int itemIndex = GetOrdPropByName(GetComponent(), "ItemIndex");
+  TComponentRead::ReadAll();
+  SetOrdPropByName(GetComponent(), "ItemIndex", itemIndex);
 }
 
 void TComponentRead::Apply(const TDOMNode& attribute) {
@@ -135,6 +169,8 @@ void TComponentRead::Apply(const TDOMNode& attribute) {
 std::unique_ptr<ILangRead> TReaderFactory::CreateReader(TComponent* component, TDOMNode element) {
   if (component->ClassType()->InheritsFrom(std::string_view("TwwDBCustomComboBox")))
     return std::make_unique<TwwDBCustomComboBoxRead>(component, std::move(element));
+  if (dynamic_cast<TCustomComboBox*>(component))
+    return std::make_unique<TCustomComboBoxRead>(component, std::move(element));
   return std::make_unique<TComponentRead>(component, std::move(element));
 }
 
@@ -162,9 +198,7 @@ void TLangReader::LoadElement(TComponent* component, const TDOMNode& node) {
 
 void TLangReader::ReadComponent(TComponent* component) {
   TDOMNode root = document_.documentElement();
-  if (root && (component->ClassType()->InheritsFrom(std::string_view("TCustomForm")) ||
-               component->ClassType()->InheritsFrom(std::string_view("TDataModule"))))
-    LoadElement(component, root);
+  if (root && IsFormOrDataModule(component)) LoadElement(component, root);
   if (!component->Name().empty() && !IsExcluded(component->Name()))
     if (TDOMNode node = FindNode(component->Name())) LoadElement(component, node);
   for (int i = 0; i < component->ComponentCount(); ++i) ReadComponent(component->Components(i));

@@ -56,26 +56,24 @@ class TComponentRead : public ILangRead {
   // One attribute: its name is the property path, its value the text. A path the
   // component cannot take is ignored.
   virtual void Apply(const TDOMNode& attribute);
-  // ReadAll with the published ItemIndex restored afterwards, so that replacing item
-  // texts keeps the selection.
-  void ReadAllKeepingItemIndex();
 
  private:
   TComponent* component_;
   TDOMNode node_;
 };
 
+// Combo boxes keep their selection while their item texts are replaced.
 class TCustomComboBoxRead : public TComponentRead {
  public:
   using TComponentRead::TComponentRead;
-  void ReadAll() override { ReadAllKeepingItemIndex(); }
+  void ReadAll() override;
 };
 
 // The InfoPower combo box (TwwDBCustomComboBox and its descendants, told by class name).
 class TwwDBCustomComboBoxRead : public TComponentRead {
  public:
   using TComponentRead::TComponentRead;
-  void ReadAll() override { ReadAllKeepingItemIndex(); }
+  void ReadAll() override;
 };
 
 class TReaderFactory {

@@ -1,14 +1,16 @@
 #include "foundation/LanguageController.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "foundation/AlertLogFixture.h"
+#include "foundation/CodeConverter.h"
 #include "platform/text/CodePage.h"
-#include "platform/text/Gb.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -370,6 +372,286 @@ TEST_F(LanguageControllerTest, MessagesWithDefaults) {
   EXPECT_EQ(text, "3 rows");
   FormatLangMsg(dtClient, "TfrmDemo", "sBad", text, {3}, "%d rows");
   EXPECT_EQ(text, "3 rows");
+}
+
+}  // namespace
+
+// ---- forms ------------------------------------------------------------------------
+
+// A form class chain below TForm, as the system's forms have it: TQWForm applies the
+// packages of the chain when it is shown.
+namespace langtest {
+
+class TQWForm : public TForm {
+  QX_CLASS(TQWForm, TForm)
+  explicit TQWForm(TComponent* owner) : TForm(owner) {
+    LangController = new TQwLangController(this);
+    LangController->SetName("LangController");
+  }
+  TQwLangController* LangController;
+
+ protected:
+  void DoShow() override {
+    TForm::DoShow();
+    LangController->ApplyClassPackages(this, {"TForm"});
+  }
+};
+
+class TfrmLangBase : public TQWForm {
+  QX_CLASS(TfrmLangBase, TQWForm)
+  using TQWForm::TQWForm;
+};
+
+class TfrmLangDemo : public TfrmLangBase {
+  QX_CLASS(TfrmLangDemo, TfrmLangBase)
+  using TfrmLangBase::TfrmLangBase;
+};
+
+// A grid whose Columns are a collection of items with a Title.
+class TLangTitle : public TPersistent {
+  QX_CLASS(TLangTitle, TPersistent)
+  std::string Caption;
+};
+
+class TLangColumn : public TCollectionItem {
+  QX_CLASS(TLangColumn, TCollectionItem)
+  using TCollectionItem::TCollectionItem;
+  TLangTitle Title;
+  TLangTitle* GetTitle() { return &Title; }
+};
+
+class TLangGrid : public TWinControl {
+  QX_CLASS(TLangGrid, TWinControl)
+  explicit TLangGrid(TComponent* owner) : TWinControl(owner), Columns(TLangColumn::StaticClass(), this) {}
+  TCollection Columns;
+  TCollection* GetColumns() { return &Columns; }
+};
+
+// The InfoPower combo box, known to the readers by its class name only.
+class TwwDBCustomComboBox : public TWinControl {
+  QX_CLASS(TwwDBCustomComboBox, TWinControl)
+  using TWinControl::TWinControl;
+  TStringList Items;
+  int ItemIndex = -1;
+  TStrings* GetItems() { return &Items; }
+};
+
+class TwwDBComboBox : public TwwDBCustomComboBox {
+  QX_CLASS(TwwDBComboBox, TwwDBCustomComboBox)
+  using TwwDBCustomComboBox::TwwDBCustomComboBox;
+};
+
+QX_PUBLISHED(TQWForm) {}
+QX_PUBLISHED(TfrmLangBase) {}
+QX_PUBLISHED(TfrmLangDemo) {}
+QX_PUBLISHED(TLangTitle) { p.Property("Caption", &TLangTitle::Caption); }
+QX_PUBLISHED(TLangColumn) { p.Property("Title", &TLangColumn::GetTitle); }
+QX_PUBLISHED(TLangGrid) { p.Property("Columns", &TLangGrid::GetColumns); }
+QX_PUBLISHED(TwwDBCustomComboBox) {
+  p.Property("Items", &TwwDBCustomComboBox::GetItems);
+  p.Property("ItemIndex", &TwwDBCustomComboBox::ItemIndex);
+}
+QX_PUBLISHED(TwwDBComboBox) {}
+
+}  // namespace langtest
+
+namespace {
+
+using langtest::TfrmLangDemo;
+
+const char* const kDemoResource =
+    "object frmLangDemo: TfrmLangDemo\n"
+    "  Caption = 'Design'\n"
+    "  object btnOk: TButton\n"
+    "    Caption = 'OK'\n"
+    "  end\n"
+    "  object cboKind: TComboBox\n"
+    "    Items.Strings = (\n"
+    "      'first')\n"
+    "  end\n"
+    "  object lvDocs: TListView\n"
+    "    Columns = <\n"
+    "      item\n"
+    "        Caption = 'a'\n"
+    "      end\n"
+    "      item\n"
+    "        Caption = 'b'\n"
+    "      end\n"
+    "      item\n"
+    "        Caption = 'c'\n"
+    "      end>\n"
+    "  end\n"
+    "  object lvOne: TListView\n"
+    "    Columns = <\n"
+    "      item\n"
+    "        Caption = 'only'\n"
+    "      end>\n"
+    "  end\n"
+    "  object tvTree: TTreeView\n"
+    "  end\n"
+    "  object memNote: TMemo\n"
+    "    Lines.Strings = (\n"
+    "      'one'\n"
+    "      'two')\n"
+    "  end\n"
+    "end\n";
+
+// The demo form from its resource, with what form text does not hold added in code.
+class LangFormTest : public LanguageControllerTest {
+ protected:
+  void SetUp() override {
+    LanguageControllerTest::SetUp();
+    RegisterFormResource("TfrmLangDemo", kDemoResource);
+    form_ = CreateForm<TfrmLangDemo>(nullptr);
+    Combo()->SetItemIndex(0);
+    List("lvDocs")->Items()->Add()->SetCaption("item 0");
+    List("lvDocs")->Items()->Add()->SetCaption("item 1");
+    TTreeNodes* nodes = Tree()->Items();
+    TTreeNode* top = nodes->AddChild(nullptr, "r0");
+    nodes->AddChild(nodes->AddChild(top, "c1"), "g2");
+    nodes->AddChild(top, "c3");
+    nodes->AddChild(nullptr, "r4");
+    auto* grid = new langtest::TLangGrid(form_);
+    grid->SetName("grdDocs");
+    grid->Columns.Add();
+    grid->Columns.Add();
+    auto* wwCombo = new langtest::TwwDBComboBox(form_);
+    wwCombo->SetName("wwKind");
+    wwCombo->Items.Add("alpha");
+    wwCombo->ItemIndex = 0;
+  }
+  void TearDown() override {
+    delete form_;
+    LanguageControllerTest::TearDown();
+  }
+
+  template <class T>
+  T* Find(const char* name) const {
+    return dynamic_cast<T*>(form_->FindComponent(name));
+  }
+  TButton* Button() const { return Find<TButton>("btnOk"); }
+  TComboBox* Combo() const { return Find<TComboBox>("cboKind"); }
+  TListView* List(const char* name) const { return Find<TListView>(name); }
+  TTreeView* Tree() const { return Find<TTreeView>("tvTree"); }
+  TMemo* Memo() const { return Find<TMemo>("memNote"); }
+  langtest::TLangGrid* Grid() const { return Find<langtest::TLangGrid>("grdDocs"); }
+  langtest::TwwDBComboBox* WwCombo() const { return Find<langtest::TwwDBComboBox>("wwKind"); }
+  TQwLangController* Controller() const { return form_->LangController; }
+
+  static std::string Cp(const char* utf8) { return Utf8ToCP(utf8, LangTextCodePage); }
+  static std::vector<std::string> Lines(const TStrings& list) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Strings(i));
+    return lines;
+  }
+
+  TfrmLangDemo* form_ = nullptr;
+};
+
+struct OpenLog : TObject {
+  TQwLangController* Controller = nullptr;
+  std::vector<std::string> Names;
+  void Opened(TObject*) { Names.push_back(Controller->LangPackageName()); }
+};
+
+TEST_F(LangFormTest, ClassChainIsAppliedFromTheBaseClassDown) {
+  WriteChtPackage("TQWForm", "<TQWForm Caption='base'><btnOk Caption='base' Hint='base hint'/></TQWForm>");
+  WriteChtPackage("TfrmLangBase", "<TfrmLangBase><btnOk Caption='middle'/></TfrmLangBase>");
+  WriteChtPackage("TfrmLangDemo", "<TfrmLangDemo><btnOk Caption='own'/></TfrmLangDemo>");
+  OpenLog log;
+  log.Controller = Controller();
+  Controller()->AfterOpen = MakeMethod<&OpenLog::Opened>(&log);
+  form_->Show();
+  EXPECT_EQ(log.Names, (std::vector<std::string>{"TQWForm", "TfrmLangBase", "TfrmLangDemo"}));
+  EXPECT_EQ(form_->Caption(), "base");
+  EXPECT_EQ(Button()->Caption(), "own");
+  EXPECT_EQ(Button()->Hint(), "base hint");
+  EXPECT_TRUE(Controller()->GetActive());
+  EXPECT_EQ(Controller()->FileName(), std::string(kCht) + "TfrmLangDemo.Lng");
+}
+
+TEST_F(LangFormTest, PropertiesOfTheFormAndItsComponents) {
+  WriteChtPackage("TfrmLangDemo",
+                  "<TfrmLangDemo Caption='root caption'>"
+                  "<frmLangDemo Caption='表單'/>"
+                  "<btnOk NoSuch='x' Caption='確定' Hint='提示'/>"
+                  "<cboKind Items_2='第三'/>"
+                  "<lvDocs Columns_1.Caption='名稱' Items_0.Caption='第一筆'/>"
+                  "<lvOne Columns_1.Caption='x' Columns_3.Visible='False' Items_0.Caption='y'/>"
+                  "<tvTree Items_4.Text='第五' Items_9.Text='none'/>"
+                  "<memNote Lines_0='第一行' Lines='ignored' Font.Color='clRed' Font.Style='[fsBold]'"
+                  " Alignment=' taCenter '/>"
+                  "<grdDocs Columns.Items_1.Title.Caption='標題二' Columns.Items_2.Title.Caption='none'/>"
+                  "<wwKind Items_1='乙'/>"
+                  "</TfrmLangDemo>");
+  form_->Show();
+  EXPECT_EQ(form_->Caption(), Cp("表單"));
+  EXPECT_EQ(Button()->Caption(), Cp("確定"));
+  EXPECT_EQ(Button()->Hint(), Cp("提示"));
+  EXPECT_EQ(Lines(*Combo()->Items()), (std::vector<std::string>{"first", "", Cp("第三")}));
+  EXPECT_EQ(Combo()->ItemIndex(), 0);
+  EXPECT_EQ(List("lvDocs")->Columns()->Items(0)->Caption(), "a");
+  EXPECT_EQ(List("lvDocs")->Columns()->Items(1)->Caption(), Cp("名稱"));
+  EXPECT_EQ(List("lvDocs")->Items()->Item(0)->Caption(), Cp("第一筆"));
+  // Indexes beyond the lists change nothing, not even the list view itself.
+  EXPECT_EQ(List("lvOne")->Columns()->Items(0)->Caption(), "only");
+  EXPECT_TRUE(List("lvOne")->Visible());
+  EXPECT_EQ(Tree()->Items()->Item(4)->Text(), Cp("第五"));
+  EXPECT_EQ(Tree()->Items()->Item(1)->Text(), "c1");
+  EXPECT_EQ(Lines(*Memo()->Lines()), (std::vector<std::string>{Cp("第一行"), "two"}));
+  EXPECT_EQ(Memo()->Font()->Color(), clRed);
+  EXPECT_EQ(Memo()->Font()->Style(), TFontStyles{fsBold});
+  EXPECT_EQ(Memo()->Alignment(), taCenter);
+  EXPECT_EQ(Grid()->Columns.Count(), 2);
+  EXPECT_EQ(static_cast<langtest::TLangColumn*>(Grid()->Columns.Items(1))->Title.Caption, Cp("標題二"));
+  EXPECT_EQ(Lines(WwCombo()->Items), (std::vector<std::string>{"alpha", Cp("乙")}));
+  EXPECT_EQ(WwCombo()->ItemIndex, 0);
+}
+
+TEST_F(LangFormTest, WithoutPackagesTheFormShowsUnchanged) {
+  form_->Show();
+  EXPECT_TRUE(form_->Visible());
+  EXPECT_EQ(form_->Caption(), "Design");
+  EXPECT_EQ(Button()->Caption(), "OK");
+  EXPECT_FALSE(Controller()->GetActive());
+}
+
+TEST_F(LangFormTest, MalformedPackageDoesNotStopTheForm) {
+  WriteChtPackage("TQWForm", "<TQWForm><btnOk Caption='broken'>");
+  WriteChtPackage("TfrmLangDemo", "<TfrmLangDemo><btnOk Caption='own'/></TfrmLangDemo>");
+  form_->Show();
+  EXPECT_TRUE(form_->Visible());
+  EXPECT_EQ(Button()->Caption(), "own");
+  EXPECT_NE(AlertLog().find("TQWForm.Lng skipped: "), std::string::npos);
+}
+
+// Package texts end in the code page of built-in texts, so the form's one-time
+// conversion, which turns every caption from GB2312 into the interface's Big5, shows
+// a CHT package right; a CHS package on a GB2312 interface needs no conversion.
+TEST_F(LangFormTest, PackageTextsShowRightAfterTheFormsConversion) {
+  struct Case {
+    const char* codePage;
+    const char* word;
+    int fileCodePage;
+    const char* encoding;
+    const char* caption;
+  } cases[] = {
+      {"950", "cht", cp::Big5, "Big5", "確定選擇條件"},
+      {"936", "chs", cp::GB2312, "GB2312", "确定选择条件"},
+  };
+  for (const Case& c : cases) {
+    SetUICodePage("Client", c.codePage);
+    WritePackage(c.word, "TfrmLangDemo",
+                 std::string("<?xml version=\"1.0\" encoding=\"") + c.encoding + "\"?>" +
+                     Utf8ToCP(std::string("<TfrmLangDemo><btnOk Caption='") + c.caption + "'/></TfrmLangDemo>",
+                              c.fileCodePage));
+    std::unique_ptr<TfrmLangDemo> form(CreateForm<TfrmLangDemo>(nullptr));
+    form->Show();
+    TCodeConverter(nullptr).ConvertForm(form.get());
+    EXPECT_EQ(dynamic_cast<TButton*>(form->FindComponent("btnOk"))->Caption(),
+              Utf8ToCP(c.caption, std::stoi(c.codePage)))
+        << c.codePage;
+  }
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ QX_PUBLISHED(TSpeedButton) {
   PublishStd(p, "OnClick OnDblClick OnMouseDown OnMouseMove OnMouseUp");
 }
 
-TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 23, 22); }
+TSpeedButton::TSpeedButton(TComponent* owner) : TGlyphButton(owner) { SetBounds(0, 0, 23, 22); }
 
 void TSpeedButton::SetDown(bool value) {
   if (groupIndex_ == 0) value = false;
@@ -59,7 +59,7 @@ void TSpeedButton::Click() {
     else if (allowAllUp_)
       SetDown(false);
   }
-  TGraphicControl::Click();
+  TGlyphButton::Click();
 }
 
 QX_PUBLISHED(TBitBtn) {
@@ -67,7 +67,7 @@ QX_PUBLISHED(TBitBtn) {
   p.Property("Kind", &TBitBtn::Kind, &TBitBtn::SetKind).Default(bkCustom);
 }
 
-TBitBtn::TBitBtn(TComponent* owner) : TButton(owner) {}
+TBitBtn::TBitBtn(TComponent* owner) : TGlyphButton(owner) {}
 
 void TBitBtn::SetKind(TBitBtnKind kind) {
   kind_ = kind;
@@ -88,6 +88,6 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
 
 void TBitBtn::Click() {
   TCustomForm* form = GetParentForm(this);
-  TButton::Click();
+  TGlyphButton::Click();
   if (kind_ == bkClose && form != nullptr) form->Close();
 }

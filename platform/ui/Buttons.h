@@ -24,14 +24,33 @@ class TButtonGlyph : public TObject {
   int numGlyphs_ = 1;
 };
 
-class TSpeedButton : public TGraphicControl {
-  QX_CLASS(TSpeedButton, TGraphicControl)
-  explicit TSpeedButton(TComponent* owner);
-
+// The glyph, its image count and its placement, added to a button class.
+template <class Base>
+class TGlyphButton : public Base {
+ public:
+  using Base::Base;
   TBitmap* Glyph() const { return glyph_.Glyph(); }
   void SetGlyph(TBitmap* glyph) { glyph_.SetGlyph(glyph); }
   int NumGlyphs() const { return glyph_.NumGlyphs(); }
   void SetNumGlyphs(int value) { glyph_.SetNumGlyphs(value); }
+  TButtonLayout Layout() const { return layout_; }
+  void SetLayout(TButtonLayout value) { layout_ = value; }
+  int Margin() const { return margin_; }
+  void SetMargin(int value) { margin_ = value; }
+  int Spacing() const { return spacing_; }
+  void SetSpacing(int value) { spacing_ = value; }
+
+ private:
+  TButtonGlyph glyph_;
+  TButtonLayout layout_ = blGlyphLeft;
+  int margin_ = -1;
+  int spacing_ = 4;
+};
+
+class TSpeedButton : public TGlyphButton<TGraphicControl> {
+  QX_CLASS(TSpeedButton, TGlyphButton<TGraphicControl>)
+  explicit TSpeedButton(TComponent* owner);
+
   bool Flat() const { return flat_; }
   void SetFlat(bool value) { flat_ = value; }
   // Buttons of one group index other than 0 stay down one at a time.
@@ -41,55 +60,31 @@ class TSpeedButton : public TGraphicControl {
   void SetDown(bool value);
   bool AllowAllUp() const { return allowAllUp_; }
   void SetAllowAllUp(bool value) { allowAllUp_ = value; }
-  TButtonLayout Layout() const { return layout_; }
-  void SetLayout(TButtonLayout value) { layout_ = value; }
-  int Margin() const { return margin_; }
-  void SetMargin(int value) { margin_ = value; }
-  int Spacing() const { return spacing_; }
-  void SetSpacing(int value) { spacing_ = value; }
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool value) { transparent_ = value; }
   // A group button goes down (or up when all may be up), then OnClick.
   void Click() override;
 
  private:
-  TButtonGlyph glyph_;
   bool flat_ = false;
   int groupIndex_ = 0;
   bool down_ = false;
   bool allowAllUp_ = false;
-  TButtonLayout layout_ = blGlyphLeft;
-  int margin_ = -1;
-  int spacing_ = 4;
   bool transparent_ = true;
 };
 
 QX_ENUM(TBitBtnKind, bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll);
 
-class TBitBtn : public TButton {
-  QX_CLASS(TBitBtn, TButton)
+class TBitBtn : public TGlyphButton<TButton> {
+  QX_CLASS(TBitBtn, TGlyphButton<TButton>)
   explicit TBitBtn(TComponent* owner);
 
-  TBitmap* Glyph() const { return glyph_.Glyph(); }
-  void SetGlyph(TBitmap* glyph) { glyph_.SetGlyph(glyph); }
-  int NumGlyphs() const { return glyph_.NumGlyphs(); }
-  void SetNumGlyphs(int value) { glyph_.SetNumGlyphs(value); }
   // A kind other than bkCustom gives the button its caption, modal result and
   // Default or Cancel flag; bkClose closes the form when clicked.
   TBitBtnKind Kind() const { return kind_; }
   void SetKind(TBitBtnKind kind);
-  TButtonLayout Layout() const { return layout_; }
-  void SetLayout(TButtonLayout value) { layout_ = value; }
-  int Margin() const { return margin_; }
-  void SetMargin(int value) { margin_ = value; }
-  int Spacing() const { return spacing_; }
-  void SetSpacing(int value) { spacing_ = value; }
   void Click() override;
 
  private:
-  TButtonGlyph glyph_;
   TBitBtnKind kind_ = bkCustom;
-  TButtonLayout layout_ = blGlyphLeft;
-  int margin_ = -1;
-  int spacing_ = 4;
 };

@@ -155,9 +155,7 @@ TCustomListView::~TCustomListView() = default;
 
 QX_PUBLISHED(TListView) {
   PublishStd(p, "Align Color Enabled Font ParentColor ParentFont ParentShowHint PopupMenu ShowHint TabOrder TabStop Visible");
-  p.Property("Color", &TControl::Color, &TControl::SetColor).Type("TColor").Default(clWindow);
-  p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-  p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
+  PublishInputDefaults(p);
   p.Property("Columns", &TListView::Columns, &TListView::SetColumns);
   p.Property("ColumnClick", &TListView::ColumnClick, &TListView::SetColumnClick).Default(true);
   p.Property("GridLines", &TListView::GridLines, &TListView::SetGridLines).Default(false);
@@ -178,10 +176,7 @@ QX_PUBLISHED(TListView) {
 TListView::TListView(TComponent* owner)
     : TCustomListView(owner), columns_(std::make_unique<TListColumns>(this)), items_(std::make_unique<TListItems>(this)) {
   SetBounds(0, 0, 250, 150);
-  SetParentColor(false);
-  SetColor(clWindow);
-  SetTabStop(true);
-  SetFocusOnClick(true);
+  SetInputDefaults();
 }
 
 TListView::~TListView() {
@@ -324,9 +319,7 @@ TPersistent* TTreeNodes::GetOwner() const { return owner_; }
 
 QX_PUBLISHED(TTreeView) {
   PublishStd(p, "Align Color Enabled Font ParentColor ParentFont ParentShowHint PopupMenu ShowHint TabOrder TabStop Visible");
-  p.Property("Color", &TControl::Color, &TControl::SetColor).Type("TColor").Default(clWindow);
-  p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-  p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
+  PublishInputDefaults(p);
   p.Property("Items", &TTreeView::Items);
   p.Property("ReadOnly", &TTreeView::ReadOnly, &TTreeView::SetReadOnly).Default(false);
   p.Property("OnChange", &TTreeView::OnChange);
@@ -335,10 +328,7 @@ QX_PUBLISHED(TTreeView) {
 
 TTreeView::TTreeView(TComponent* owner) : TCustomTreeView(owner), items_(std::make_unique<TTreeNodes>(this)) {
   SetBounds(0, 0, 121, 97);
-  SetParentColor(false);
-  SetColor(clWindow);
-  SetTabStop(true);
-  SetFocusOnClick(true);
+  SetInputDefaults();
 }
 
 TTreeView::~TTreeView() { items_.reset(); }
@@ -404,10 +394,7 @@ QX_PUBLISHED(TTabSheet) {
   PublishStd(p, "OnEnter OnExit OnMouseDown OnMouseMove OnMouseUp OnResize");
 }
 
-TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {
-  TControl::SetVisible(false);
-  SetAlign(alClient);
-}
+TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) { TControl::SetVisible(false); }
 
 TTabSheet::~TTabSheet() {
   Destroying();
@@ -488,7 +475,14 @@ TTabSheet* TPageControl::Pages(int index) const {
 void TPageControl::InsertPage(TTabSheet* page) {
   pages_.push_back(page);
   page->pageControl_ = this;
+  Realign();
   if (activePage_ == nullptr) SetActivePage(page);
+}
+
+// Every page, shown or not, covers the client area.
+void TPageControl::AlignControls(TRect& rect) {
+  for (TTabSheet* page : pages_) page->SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+  TWinControl::AlignControls(rect);
 }
 
 void TPageControl::RemovePage(TTabSheet* page) {
@@ -539,6 +533,18 @@ bool TPageControl::ClickTab(int tabIndex) {
   SetActivePage(target);
   OnChange(this);
   return true;
+}
+
+void TPageControl::WndProc(TMessage& message) {
+  TShiftState shift = TShiftState::FromBits(static_cast<std::uint32_t>(message.LParam));
+  TCustomForm* form = GetParentForm(this);
+  if (message.Msg == CM_DIALOGKEY && message.WParam == VK_TAB && shift.Contains(ssCtrl) && form != nullptr &&
+      ContainsControl(form->ActiveControl())) {
+    SelectNextPage(!shift.Contains(ssShift));
+    message.Result = 1;
+    return;
+  }
+  TWinControl::WndProc(message);
 }
 
 void TPageControl::SelectNextPage(bool goForward) {

@@ -380,6 +380,11 @@ class TPageControl : public TWinControl {
   TNotifyEvent OnChange;
   TTabChangingEvent OnChanging;
 
+ protected:
+  void AlignControls(TRect& rect) override;
+  // Ctrl+Tab (with Shift: backwards) selects the next page while the focus is inside.
+  void WndProc(TMessage& message) override;
+
  private:
   friend class TTabSheet;
   void InsertPage(TTabSheet* page);

@@ -103,72 +103,55 @@ bool TControl::EffectivelyEnabled() const {
   return true;
 }
 
+void TControl::SetFollowed(TFollowed& followed, bool fromParent, void (TControl::*apply)()) {
+  if (fromParent == followed.FromParent) return;
+  followed.FromParent = fromParent;
+  (this->*apply)();
+}
+
 void TControl::SetColor(TColor color) {
   if (color == color_) return;
   color_ = color;
-  if (!applyingParent_) {
-    if (HasState(csLoading))
-      colorRead_ = true;
-    else
-      parentColor_ = false;
-  }
+  if (!applyingParent_) parentColor_.OwnValue(HasState(csLoading));
   Perform(CM_COLORCHANGED);
 }
 
-void TControl::SetParentColor(bool value) {
-  if (value == parentColor_) return;
-  parentColor_ = value;
-  ApplyParentColor();
-}
+void TControl::SetParentColor(bool value) { SetFollowed(parentColor_, value, &TControl::ApplyParentColor); }
 
 void TControl::ApplyParentColor() {
-  if (!parentColor_ || parent_ == nullptr) return;
+  if (!parentColor_.FromParent || parent_ == nullptr) return;
   applyingParent_ = true;
   SetColor(parent_->Color());
   applyingParent_ = false;
 }
 
 void TControl::FontChanged(TObject*) {
-  if (!applyingParent_) {
-    if (HasState(csLoading))
-      fontRead_ = true;
-    else
-      parentFont_ = false;
-  }
+  if (!applyingParent_) parentFont_.OwnValue(HasState(csLoading));
   Perform(CM_FONTCHANGED);
 }
 
-void TControl::SetParentFont(bool value) {
-  if (value == parentFont_) return;
-  parentFont_ = value;
-  ApplyParentFont();
-}
+void TControl::SetParentFont(bool value) { SetFollowed(parentFont_, value, &TControl::ApplyParentFont); }
 
 void TControl::ApplyParentFont() {
-  if (!parentFont_ || parent_ == nullptr) return;
+  if (!parentFont_.FromParent || parent_ == nullptr) return;
   applyingParent_ = true;
   font_->Assign(parent_->Font());
   applyingParent_ = false;
 }
 
 void TControl::SetShowHint(bool value) {
-  if (HasState(csLoading))
-    showHintRead_ = true;
-  else
-    parentShowHint_ = false;
+  parentShowHint_.OwnValue(HasState(csLoading));
   if (value == showHint_) return;
   showHint_ = value;
   Perform(CM_SHOWHINTCHANGED);
 }
 
 void TControl::SetParentShowHint(bool value) {
-  if (value == parentShowHint_) return;
-  parentShowHint_ = value;
-  ApplyParentShowHint();
+  SetFollowed(parentShowHint_, value, &TControl::ApplyParentShowHint);
 }
 
 void TControl::ApplyParentShowHint() {
-  if (!parentShowHint_ || parent_ == nullptr || parent_->ShowHint() == showHint_) return;
+  if (!parentShowHint_.FromParent || parent_ == nullptr || parent_->ShowHint() == showHint_) return;
   showHint_ = parent_->ShowHint();
   Perform(CM_SHOWHINTCHANGED);
 }
@@ -192,11 +175,9 @@ void TControl::Notification(TComponent* component, TOperation operation) {
 void TControl::Loaded() {
   TComponent::Loaded();
   // Read fonts and colours that differ from the parent's end following the parent.
-  if (fontRead_ && parentFont_ && parent_ != nullptr && !font_->SameAs(*parent_->Font())) parentFont_ = false;
-  if (colorRead_ && parentColor_ && parent_ != nullptr && color_ != parent_->Color()) parentColor_ = false;
-  if (showHintRead_ && parentShowHint_ && parent_ != nullptr && showHint_ != parent_->ShowHint())
-    parentShowHint_ = false;
-  fontRead_ = colorRead_ = showHintRead_ = false;
+  parentFont_.Settle(parent_ != nullptr && !font_->SameAs(*parent_->Font()));
+  parentColor_.Settle(parent_ != nullptr && color_ != parent_->Color());
+  parentShowHint_.Settle(parent_ != nullptr && showHint_ != parent_->ShowHint());
   ApplyParentFont();
   ApplyParentColor();
   ApplyParentShowHint();
@@ -339,15 +320,23 @@ void TWinControl::SetTabOrder(int order) {
   list.insert(list.begin() + order, this);
 }
 
+// Controls read with a TabOrder take that place; the others fill the free places in
+// their present order.
 void TWinControl::FixupTabList() {
-  std::vector<std::pair<int, TWinControl*>> keyed;
-  for (std::size_t i = 0; i < tabList_.size(); ++i) {
-    TWinControl* c = tabList_[i];
-    keyed.emplace_back(c->loadedTabOrder_ >= 0 ? c->loadedTabOrder_ : static_cast<int>(i), c);
+  std::vector<TWinControl*> slots(tabList_.size(), nullptr);
+  std::vector<TWinControl*> rest;
+  for (TWinControl* c : tabList_) {
+    auto order = static_cast<std::size_t>(c->loadedTabOrder_);
+    if (c->loadedTabOrder_ >= 0 && order < slots.size() && slots[order] == nullptr)
+      slots[order] = c;
+    else
+      rest.push_back(c);
     c->loadedTabOrder_ = -1;
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (std::size_t i = 0; i < keyed.size(); ++i) tabList_[i] = keyed[i].second;
+  auto next = rest.begin();
+  for (TWinControl*& slot : slots)
+    if (slot == nullptr) slot = *next++;
+  tabList_ = std::move(slots);
 }
 
 std::vector<TWinControl*> TWinControl::TabOrderList() const {
@@ -398,6 +387,13 @@ void TWinControl::SelectNext(TWinControl* current, bool goForward, bool checkTab
 }
 
 bool TWinControl::WantsKey(Word) const { return false; }
+
+void TWinControl::SetInputDefaults() {
+  SetParentColor(false);
+  SetColor(clWindow);
+  SetTabStop(true);
+  SetFocusOnClick(true);
+}
 
 void TWinControl::Realign() {
   if (aligning_ || HasState(csLoading) || HasState(csDestroying)) return;
@@ -567,4 +563,23 @@ char AcceleratorOf(const std::string& text) {
     return static_cast<unsigned char>(c) < 0x80 && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
   return 0;
+}
+
+void RegisterUiIdents() {
+  static const TIdentMapEntry cursors[] = {
+      {crDefault, "crDefault"},   {crNone, "crNone"},         {crArrow, "crArrow"},
+      {crCross, "crCross"},       {crIBeam, "crIBeam"},       {crSizeNESW, "crSizeNESW"},
+      {crSizeNS, "crSizeNS"},     {crSizeNWSE, "crSizeNWSE"}, {crSizeWE, "crSizeWE"},
+      {crUpArrow, "crUpArrow"},   {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"},
+      {crNoDrop, "crNoDrop"},     {crHSplit, "crHSplit"},     {crVSplit, "crVSplit"},
+      {crMultiDrag, "crMultiDrag"}, {crSQLWait, "crSQLWait"}, {crNo, "crNo"},
+      {crAppStart, "crAppStart"}, {crHelp, "crHelp"},         {crHandPoint, "crHandPoint"},
+      {crSizeAll, "crSizeAll"},
+  };
+  static const bool registered = [] {
+    RegisterGraphicsIdents();
+    RegisterIntegerConsts("TCursor", cursors);
+    return true;
+  }();
+  (void)registered;
 }

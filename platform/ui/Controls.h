@@ -98,11 +98,11 @@ class TControl : public TComponent {
 
   TColor Color() const { return color_; }
   void SetColor(TColor color);
-  bool ParentColor() const { return parentColor_; }
+  bool ParentColor() const { return parentColor_.FromParent; }
   void SetParentColor(bool value);
   TFont* Font() const { return font_.get(); }
   void SetFont(TFont* font) { font_->Assign(font); }
-  bool ParentFont() const { return parentFont_; }
+  bool ParentFont() const { return parentFont_.FromParent; }
   void SetParentFont(bool value);
 
   // Caption and Text are the same window text.
@@ -115,7 +115,7 @@ class TControl : public TComponent {
   void SetHint(const std::string& hint) { hint_ = hint; }
   bool ShowHint() const { return showHint_; }
   void SetShowHint(bool value);
-  bool ParentShowHint() const { return parentShowHint_; }
+  bool ParentShowHint() const { return parentShowHint_.FromParent; }
   void SetParentShowHint(bool value);
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor) { cursor_ = cursor; }
@@ -176,16 +176,34 @@ class TControl : public TComponent {
   bool visible_ = true;
   bool enabled_ = true;
   TColor color_ = clWindow;
-  bool parentColor_ = true;
+  // An attribute that follows the parent's (font, colour, hint flag) while FromParent is
+  // set. An own value ends that, except while loading: then Loaded ends it only when the
+  // value read differs from the parent's (form text writes followed values too).
+  struct TFollowed {
+    bool FromParent = true;
+    bool Read = false;
+    void OwnValue(bool loading) {
+      if (loading)
+        Read = true;
+      else
+        FromParent = false;
+    }
+    void Settle(bool differs) {
+      if (Read && differs) FromParent = false;
+      Read = false;
+    }
+  };
+  void SetFollowed(TFollowed& followed, bool fromParent, void (TControl::*apply)());
+
+  TFollowed parentColor_;
   std::unique_ptr<TFont> font_;
-  bool parentFont_ = true;
+  TFollowed parentFont_;
   bool applyingParent_ = false;  // font or colour taken from the parent, flags kept
-  bool fontRead_ = false, colorRead_ = false, showHintRead_ = false;  // read from form text
   bool clicked_ = false;  // the left button went down on the control
   std::string text_;
   std::string hint_;
   bool showHint_ = false;
-  bool parentShowHint_ = true;
+  TFollowed parentShowHint_;
   TCursor cursor_ = crDefault;
   int helpContext_ = 0;
   TPopupMenu* popupMenu_ = nullptr;
@@ -251,6 +269,8 @@ class TWinControl : public TControl {
   virtual void DefaultKeyUp(Word) {}
   // Controls that take the focus when the left button goes down on them.
   void SetFocusOnClick(bool value) { focusOnClick_ = value; }
+  // Controls that take input: a window colour of their own, a tab stop, focus on click.
+  void SetInputDefaults();
   virtual void AlignControls(TRect& rect);
 
  private:

@@ -48,8 +48,9 @@ class TCustomForm : public TWinControl {
   // Reads the form resources of the class chain below TForm, then runs OnCreate (an
   // exception from OnCreate goes to Application->HandleException); CreateForm calls it.
   virtual void AfterConstruction();
-  // OnDestroy, then the form is deleted. (A form deleted by its owner gets OnDestroy as
-  // well; one deleted with `delete` does not.)
+  // OnDestroy, then the form is deleted. A form deleted by its owner gets OnDestroy
+  // too, while the owner is already going (its own fields are gone by then); one deleted
+  // with `delete` gets none.
   void Free();
   // Frees the form when the posted release message is delivered.
   void Release();

@@ -8,10 +8,7 @@ QX_PUBLISHED(TCustomGrid) {}
 
 TCustomGrid::TCustomGrid(TComponent* owner) : TCustomControl(owner) {
   SetBounds(0, 0, 320, 120);
-  SetParentColor(false);
-  SetColor(clWindow);
-  SetTabStop(true);
-  SetFocusOnClick(true);
+  SetInputDefaults();
 }
 
 // Fewer columns (rows) than fixed ones lower the fixed count.
@@ -44,9 +41,7 @@ void TCustomGrid::SetRow(int value) { row_ = std::clamp(value, fixedRows_, rowCo
 
 QX_PUBLISHED(TDrawGrid) {
   PublishStd(p, "Align Color Enabled Font ParentColor ParentFont ParentShowHint PopupMenu ShowHint TabOrder TabStop Visible");
-  p.Property("Color", &TControl::Color, &TControl::SetColor).Type("TColor").Default(clWindow);
-  p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-  p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
+  PublishInputDefaults(p);
   p.Property("ColCount", &TCustomGrid::ColCount, &TCustomGrid::SetColCount).Default(5);
   p.Property("DefaultColWidth", &TCustomGrid::DefaultColWidth, &TCustomGrid::SetDefaultColWidth).Default(64);
   p.Property("DefaultRowHeight", &TCustomGrid::DefaultRowHeight, &TCustomGrid::SetDefaultRowHeight).Default(24);
@@ -60,21 +55,21 @@ QX_PUBLISHED(TDrawGrid) {
 
 QX_PUBLISHED(TStringGrid) {}
 
-TStringGrid::TStringGrid(TComponent* owner) : TDrawGrid(owner) { Resize(ColCount(), RowCount()); }
+TStringGrid::TStringGrid(TComponent* owner) : TDrawGrid(owner) { ResizeCells(ColCount(), RowCount()); }
 
-void TStringGrid::Resize(int cols, int rows) {
+void TStringGrid::ResizeCells(int cols, int rows) {
   cells_.resize(static_cast<std::size_t>(rows));
   for (auto& row : cells_) row.resize(static_cast<std::size_t>(cols));
 }
 
 void TStringGrid::SetColCount(int value) {
   TDrawGrid::SetColCount(value);
-  Resize(ColCount(), RowCount());
+  ResizeCells(ColCount(), RowCount());
 }
 
 void TStringGrid::SetRowCount(int value) {
   TDrawGrid::SetRowCount(value);
-  Resize(ColCount(), RowCount());
+  ResizeCells(ColCount(), RowCount());
 }
 
 std::string TStringGrid::Cells(int col, int row) const {

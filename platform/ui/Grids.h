@@ -60,6 +60,6 @@ class TStringGrid : public TDrawGrid {
   void SetRowCount(int value) override;
 
  private:
-  void Resize(int cols, int rows);
+  void ResizeCells(int cols, int rows);
   std::vector<std::vector<std::string>> cells_;  // [row][col]
 };

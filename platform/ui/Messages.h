@@ -22,8 +22,6 @@ struct TMessage {
 inline constexpr unsigned WM_NULL = 0x0000;
 inline constexpr unsigned WM_MOVE = 0x0003;
 inline constexpr unsigned WM_SIZE = 0x0005;
-inline constexpr unsigned WM_SETFOCUS = 0x0007;
-inline constexpr unsigned WM_KILLFOCUS = 0x0008;
 inline constexpr unsigned WM_CLOSE = 0x0010;
 inline constexpr unsigned WM_NEXTDLGCTL = 0x0028;
 inline constexpr unsigned WM_KEYDOWN = 0x0100;

@@ -1,6 +1,6 @@
 #pragma once
 // Publishing the standard control properties by name, so that each control class
-// publishes the set its VCL namesake publishes (form conversion and language packages
+// publishes the set its familiar namesake publishes (form conversion and language packages
 // test for a property by name and type):
 //   QX_PUBLISHED(TLabel) { PublishStd(p, "Align Caption Color Font OnClick"); }
 #include <string_view>
@@ -61,6 +61,15 @@ void PublishStdProperty(TPublisher<T>& p, std::string_view name) {
 }
 
 }  // namespace qx_detail
+
+// The published defaults of controls that take input (SetInputDefaults), after PublishStd
+// has published Color, ParentColor and TabStop.
+template <class T>
+void PublishInputDefaults(TPublisher<T>& p) {
+  p.Property("Color", &TControl::Color, &TControl::SetColor).Type("TColor").Default(clWindow);
+  p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
+  p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
+}
 
 // `names`: blank-separated property and event names.
 template <class T>

@@ -108,9 +108,7 @@ QX_PUBLISHED(TCustomEdit) {}
 
 QX_PUBLISHED(TEdit) {
   PublishStd(p, "Color Enabled Font ParentColor ParentFont ParentShowHint PopupMenu ShowHint TabOrder TabStop Text Visible");
-  p.Property("Color", &TControl::Color, &TControl::SetColor).Type("TColor").Default(clWindow);
-  p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-  p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
+  PublishInputDefaults(p);
   p.Property("AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect).Default(true);
   p.Property("AutoSize", &TCustomEdit::AutoSize, &TCustomEdit::SetAutoSize).Default(true);
   p.Property("CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase).Default(ecNormal);
@@ -125,10 +123,7 @@ QX_PUBLISHED(TEdit) {
 
 TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
   SetBounds(0, 0, 121, 21);
-  SetParentColor(false);
-  SetColor(clWindow);
-  SetTabStop(true);
-  SetFocusOnClick(true);
+  SetInputDefaults();
 }
 
 void TCustomEdit::WndProc(TMessage& message) {
@@ -156,9 +151,7 @@ QX_PUBLISHED(TCustomMemo) {}
 
 QX_PUBLISHED(TMemo) {
   PublishStd(p, "Align Color Enabled Font ParentColor ParentFont ParentShowHint PopupMenu ShowHint TabOrder TabStop Visible");
-  p.Property("Color", &TControl::Color, &TControl::SetColor).Type("TColor").Default(clWindow);
-  p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-  p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
+  PublishInputDefaults(p);
   p.Property("Alignment", &TCustomMemo::Alignment, &TCustomMemo::SetAlignment).Default(taLeftJustify);
   p.Property("HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection).Default(true);
   p.Property("ImeName", &TCustomEdit::ImeName, &TCustomEdit::SetImeName).Type("TImeName");
@@ -353,9 +346,7 @@ QX_PUBLISHED(TCustomComboBox) {}
 
 QX_PUBLISHED(TComboBox) {
   PublishStd(p, "Color Enabled Font ParentColor ParentFont ParentShowHint PopupMenu ShowHint TabOrder TabStop Text Visible");
-  p.Property("Color", &TControl::Color, &TControl::SetColor).Type("TColor").Default(clWindow);
-  p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-  p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
+  PublishInputDefaults(p);
   p.Property("Style", &TCustomComboBox::Style, &TCustomComboBox::SetStyle).Default(csDropDown);
   p.Property("DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount).Default(8);
   p.Property("ImeName", &TCustomComboBox::ImeName, &TCustomComboBox::SetImeName).Type("TImeName");
@@ -374,10 +365,7 @@ TCustomComboBox::TCustomComboBox(TComponent* owner)
         itemIndex_ = ShiftedIndex(itemIndex_, index, delta);
       })) {
   SetBounds(0, 0, 145, 21);
-  SetParentColor(false);
-  SetColor(clWindow);
-  SetTabStop(true);
-  SetFocusOnClick(true);
+  SetInputDefaults();
 }
 
 TCustomComboBox::~TCustomComboBox() = default;
@@ -430,9 +418,7 @@ QX_PUBLISHED(TCustomListBox) {}
 
 QX_PUBLISHED(TListBox) {
   PublishStd(p, "Align Color Enabled Font ParentColor ParentFont ParentShowHint PopupMenu ShowHint TabOrder TabStop Visible");
-  p.Property("Color", &TControl::Color, &TControl::SetColor).Type("TColor").Default(clWindow);
-  p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-  p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
+  PublishInputDefaults(p);
   p.Property("Columns", &TCustomListBox::Columns, &TCustomListBox::SetColumns).Default(0);
   p.Property("ImeName", &TCustomListBox::ImeName, &TCustomListBox::SetImeName).Type("TImeName");
   p.Property("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight);
@@ -447,10 +433,7 @@ TCustomListBox::TCustomListBox(TComponent* owner)
     : TWinControl(owner),
       items_(std::make_unique<TItemStrings>([this](int index, int delta) { ItemsShifted(index, delta); })) {
   SetBounds(0, 0, 121, 97);
-  SetParentColor(false);
-  SetColor(clWindow);
-  SetTabStop(true);
-  SetFocusOnClick(true);
+  SetInputDefaults();
 }
 
 TCustomListBox::~TCustomListBox() = default;

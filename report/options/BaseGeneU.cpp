@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <vector>
 
 #include "foundation/LibStrsText.h"
 #include "platform/classes/Strings.h"
@@ -20,6 +22,14 @@ constexpr std::size_t MinProgramIdLength = 6;
 
 bool IsLibrary() { return isLibrary; }
 void SetIsLibrary(bool value) { isLibrary = value; }
+
+Variant StandAloneLoginParams() {
+  auto setting = [](const char* name) {
+    const char* value = std::getenv(name);
+    return Variant(std::string(value ? value : ""));
+  };
+  return Variant::Of({setting("QX_LOGIN_USER"), setting("QX_LOGIN_COMPANY"), setting("QX_LOGIN_DATABASE")});
+}
 
 std::string ProgramIdFromFileName(std::string_view modulePath, bool inLibrary) {
   std::string name = ExtractFileName(modulePath);
@@ -53,15 +63,37 @@ TMessageSpec ParseMessageSpec(std::string_view spec) {
   return result;
 }
 
-std::string FormatMessageText(std::string_view format, const Variant& args) {
+std::string FormatMessageArgs(std::string_view format, const Variant& args) {
   std::vector<Variant> list;
   for (int i = args.LowBound(); i <= args.HighBound(); ++i) list.push_back(args[i]);
-  try {
-    return Format(format, list);
-  } catch (const Exception&) {
-    std::string text = std::string(format) + '\r';
-    for (const Variant& arg : list) text += VarToStr(arg) + ";";
-    return text;
+  return Format(format, list);
+}
+
+std::string MessageFallbackText(std::string_view format, const Variant& args) {
+  std::string text = std::string(format) + '\r';
+  for (int i = args.LowBound(); i <= args.HighBound(); ++i) text += VarToStr(args[i]) + ";";
+  return text;
+}
+
+TMsgDlgType MessageDialogKind(std::string_view type) {
+  switch (type.empty() ? '\0' : type[0]) {
+    case 'C':
+    case 'D':
+    case 'W': return mtWarning;
+    case 'E': return mtError;
+    case 'I': return mtInformation;
+    case 'Q': return mtConfirmation;
+    default: return mtCustom;
+  }
+}
+
+TMsgDlgButtons MessageDialogButtons(std::string_view type) {
+  switch (type.empty() ? '\0' : type[0]) {
+    case 'C':
+    case 'Q':
+    case 'W': return mbOKCancel;
+    case 'D': return mbYesNoCancel;
+    default: return {mbOK};
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/rtl/Variant.h"
+#include "platform/ui/Dialogs.h"
 
 class TStrings;
 
@@ -15,6 +16,10 @@ class TStrings;
 // option forms in (the stand-alone start) sets it to false before creating a form.
 bool IsLibrary();
 void SetIsLibrary(bool value);
+
+// The login of the stand-alone start, [user, company, database], from the settings
+// QX_LOGIN_USER, QX_LOGIN_COMPANY and QX_LOGIN_DATABASE (no password).
+Variant StandAloneLoginParams();
 
 // The file name of `modulePath` without its extension and without one more character
 // in a library (two outside one), but at least six characters: QXTR17C.dll gives QXTR17.
@@ -40,9 +45,16 @@ struct TMessageSpec {
 };
 TMessageSpec ParseMessageSpec(std::string_view spec);
 
-// The text of a message: `format` applied to the arguments; when that raises, the
-// format, a carriage return and each argument followed by ";".
-std::string FormatMessageText(std::string_view format, const Variant& args);
+// `format` applied to the arguments [0..9]; raises as Format does.
+std::string FormatMessageArgs(std::string_view format, const Variant& args);
+// The text of a message that could not be looked up or formatted: the format, a
+// carriage return and each argument followed by ";".
+std::string MessageFallbackText(std::string_view format, const Variant& args);
+
+// The dialog of a type letter (C, D, W warning; E error; I information; Q confirmation;
+// any other custom) and the buttons it offers by default.
+TMsgDlgType MessageDialogKind(std::string_view type);
+TMsgDlgButtons MessageDialogButtons(std::string_view type);
 
 // The error lists: `item` and "; " appended to `list`; AppendNewErrorText only when
 // `list` does not contain `item` yet.

@@ -76,10 +76,27 @@ TEST(BaseGeneU, ParseMessageSpec) {
   }
 }
 
-TEST(BaseGeneU, MessageTextFallsBackWhenTheFormatDoesNotFit) {
+TEST(BaseGeneU, MessageTextAndItsFallback) {
   Variant args = ParseMessageSpec("E;000025;srv;211").Args;
-  EXPECT_EQ(FormatMessageText("from %s:%s failed", args), "from srv:211 failed");
-  EXPECT_EQ(FormatMessageText("count %d", args), "count %d\rsrv;211;" + std::string(8, ';'));
+  EXPECT_EQ(FormatMessageArgs("from %s:%s failed", args), "from srv:211 failed");
+  EXPECT_THROW(FormatMessageArgs("count %d", args), EConvertError);
+  EXPECT_EQ(MessageFallbackText("count %d", args), "count %d\rsrv;211;" + std::string(8, ';'));
+}
+
+TEST(BaseGeneU, DialogOfTheTypeLetter) {
+  struct Case {
+    const char* type;
+    TMsgDlgType kind;
+    TMsgDlgButtons buttons;
+  } cases[] = {
+      {"C", mtWarning, mbOKCancel},     {"D", mtWarning, mbYesNoCancel}, {"E", mtError, {mbOK}},
+      {"I", mtInformation, {mbOK}},     {"Q", mtConfirmation, mbOKCancel}, {"W", mtWarning, mbOKCancel},
+      {"R", mtCustom, {mbOK}},          {"", mtCustom, {mbOK}},         {"e", mtCustom, {mbOK}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MessageDialogKind(c.type), c.kind) << c.type;
+    EXPECT_EQ(MessageDialogButtons(c.type), c.buttons) << c.type;
+  }
 }
 
 TEST(BaseGeneU, ErrorTextsAreKeptOnce) {

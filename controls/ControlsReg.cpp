@@ -1,0 +1,32 @@
+#include "controls/ControlsReg.h"
+
+#include "controls/BtChkBox.h"
+#include "controls/DBLabel.h"
+#include "controls/ExtPage.h"
+#include "controls/F2Button.h"
+#include "controls/GSpdBtn.h"
+#include "controls/QwRadioGroup.h"
+#include "controls/QwSpin.h"
+#include "controls/QwlEdit.h"
+#include "controls/SelectPnl.h"
+#include "foundation/FormConvertHooks.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/Spin.h"
+#include "platform/ui/UiClasses.h"
+
+void RegisterControlClasses() {
+  static const bool registered = [] {
+    RegisterUiClasses();
+    RegisterClasses({TMaskEdit::StaticClass(), TSpinEdit::StaticClass(), TDBEdit::StaticClass()});
+    RegisterClasses({TGSpeedButton::StaticClass(), TF2Button::StaticClass(), TBitCheckBox::StaticClass(),
+                     TQwRadioButton::StaticClass(), TQwRadioGroup::StaticClass(), TQwDBEdit::StaticClass(),
+                     TQwBtnDBEdit::StaticClass(), TDBLabel::StaticClass(), TExtPageControl::StaticClass(),
+                     TQwSpinEdit::StaticClass(), TSelectPanel::StaticClass()});
+    RegisterFormConvertStep(TSelectPanel::StaticClass(), [](TComponent* component, const TFormConvertContext& context) {
+      ConvertSelectPanelTexts(*static_cast<TSelectPanel*>(component), context);
+    });
+    return true;
+  }();
+  (void)registered;
+}

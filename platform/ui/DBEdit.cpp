@@ -1,0 +1,38 @@
+#include "platform/ui/DBEdit.h"
+
+#include "platform/ui/Publish.h"
+
+QX_PUBLISHED(TDBEdit) {
+  PublishStd(p, "Color Enabled Font ParentColor ParentFont ParentShowHint PopupMenu ShowHint TabOrder TabStop Visible");
+  p.Property("Color", &TControl::Color, &TControl::SetColor).Type("TColor").Default(clWindow);
+  p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
+  p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
+  p.Property("AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect).Default(true);
+  p.Property("AutoSize", &TCustomEdit::AutoSize, &TCustomEdit::SetAutoSize).Default(true);
+  p.Property("CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase).Default(ecNormal);
+  p.Property("DataField", &TDBEdit::DataField, &TDBEdit::SetDataField);
+  p.Property("DataSource", &TDBEdit::DataSource, &TDBEdit::SetDataSource);
+  p.Property("ImeName", &TCustomEdit::ImeName, &TCustomEdit::SetImeName).Type("TImeName");
+  p.Property("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default(0);
+  p.Property("PasswordChar", &TCustomEdit::PasswordChar, &TCustomEdit::SetPasswordChar).Default('\0');
+  p.Property("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(false);
+  p.Property("OnChange", &TCustomEdit::OnChange);
+  PublishStd(p, "OnClick OnDblClick OnEnter OnExit OnKeyDown OnKeyPress OnKeyUp OnMouseDown OnMouseMove OnMouseUp");
+}
+
+TDBEdit::TDBEdit(TComponent* owner) : TCustomMaskEdit(owner) {}
+
+void TDBEdit::SetDataSource(TDataSource* source) {
+  dataSource_ = source;
+  if (source != nullptr) source->FreeNotification(this);
+}
+
+TField* TDBEdit::Field() const {
+  if (dataSource_ == nullptr || dataSource_->DataSet() == nullptr || dataField_.empty()) return nullptr;
+  return dataSource_->DataSet()->FindField(dataField_);
+}
+
+void TDBEdit::Notification(TComponent* component, TOperation operation) {
+  TCustomMaskEdit::Notification(component, operation);
+  if (operation == opRemove && component == dataSource_) dataSource_ = nullptr;
+}

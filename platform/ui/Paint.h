@@ -1,0 +1,12 @@
+#pragma once
+// Painting of controls that draw themselves: the paint message carries the canvas to
+// draw on (standing for a device context) in LParam.
+#include "platform/graphics/Bitmap.h"
+#include "platform/ui/Controls.h"
+
+inline constexpr unsigned WM_PAINT = 0x000F;
+
+// Sends WM_PAINT with `canvas` to `control`.
+void PaintControl(TControl& control, TCanvas& canvas);
+// The canvas of a paint message; null for another message.
+TCanvas* PaintCanvas(const TMessage& message);
