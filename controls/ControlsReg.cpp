@@ -10,15 +10,11 @@
 #include "controls/QwlEdit.h"
 #include "controls/SelectPnl.h"
 #include "foundation/FormConvertHooks.h"
-#include "platform/ui/DBEdit.h"
-#include "platform/ui/Mask.h"
-#include "platform/ui/Spin.h"
 #include "platform/ui/UiClasses.h"
 
 void RegisterControlClasses() {
   static const bool registered = [] {
     RegisterUiClasses();
-    RegisterClasses({TMaskEdit::StaticClass(), TSpinEdit::StaticClass(), TDBEdit::StaticClass()});
     RegisterClasses({TGSpeedButton::StaticClass(), TF2Button::StaticClass(), TBitCheckBox::StaticClass(),
                      TQwRadioButton::StaticClass(), TQwRadioGroup::StaticClass(), TQwDBEdit::StaticClass(),
                      TQwBtnDBEdit::StaticClass(), TDBLabel::StaticClass(), TExtPageControl::StaticClass(),

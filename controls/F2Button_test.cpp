@@ -12,7 +12,7 @@
 
 namespace {
 
-class TClickLog : public TEventLog {
+class TButtonClickLog : public TEventLog {
  public:
   void Clicked(TObject*) { Add("click"); }
 };
@@ -103,8 +103,8 @@ TEST_F(F2ButtonTest, ButtonsOwnedByTheFormOnATabSheetAlwaysBind) {
 }
 
 TEST_F(F2ButtonTest, ClickFocusesTheEditAndAsksTheOwnerForTheLookup) {
-  TClickLog log;
-  button->OnClick = MakeMethod<&TClickLog::Clicked>(&log);
+  TButtonClickLog log;
+  button->OnClick = MakeMethod<&TButtonClickLog::Clicked>(&log);
   button->SetF2Control(edit);
   button->Click();
   ASSERT_EQ(form->Requests.size(), 1u);

@@ -10,7 +10,7 @@
 
 namespace {
 
-class TClickLog : public TEventLog {
+class TGroupClickLog : public TEventLog {
  public:
   void Clicked(TObject*) { Add("click"); }
 };
@@ -25,11 +25,11 @@ class RadioGroupTest : public FormFixture, public ::testing::Test {
  protected:
   RadioGroupTest() : group(Add<TQwRadioGroup>()) {
     group->SetBounds(0, 0, 163, 47);
-    group->OnClick = MakeMethod<&TClickLog::Clicked>(&log);
+    group->OnClick = MakeMethod<&TGroupClickLog::Clicked>(&log);
   }
   void SetItems(const char* commaText) { group->Items()->SetCommaText(commaText); }
   TQwRadioGroup* group;
-  TClickLog log;
+  TGroupClickLog log;
 };
 
 TEST_F(RadioGroupTest, ColumnsAreClamped) {

@@ -1,8 +1,9 @@
 // The query-condition panel's values: the exit rules that tidy and order the range
 // bounds, and the value list (rows, columns, sorting, duplicates).
+#include "controls/SelectPnl.h"
+
 #include <algorithm>
 
-#include "controls/SelectPnl.h"
 #include "platform/graphics/TextMetrics.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/text/Dbcs.h"

@@ -1,14 +1,9 @@
 #include "platform/ui/DBEdit.h"
 
-#include "platform/ui/Publish.h"
+#include "platform/ui/PublishEdit.h"
 
 QX_PUBLISHED(TDBEdit) {
-  PublishStd(p, "Color Enabled Font ParentColor ParentFont ParentShowHint PopupMenu ShowHint TabOrder TabStop Visible");
-  p.Property("Color", &TControl::Color, &TControl::SetColor).Type("TColor").Default(clWindow);
-  p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-  p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
-  p.Property("AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect).Default(true);
-  p.Property("AutoSize", &TCustomEdit::AutoSize, &TCustomEdit::SetAutoSize).Default(true);
+  PublishEditHead(p);
   p.Property("CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase).Default(ecNormal);
   p.Property("DataField", &TDBEdit::DataField, &TDBEdit::SetDataField);
   p.Property("DataSource", &TDBEdit::DataSource, &TDBEdit::SetDataSource);
@@ -16,8 +11,7 @@ QX_PUBLISHED(TDBEdit) {
   p.Property("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default(0);
   p.Property("PasswordChar", &TCustomEdit::PasswordChar, &TCustomEdit::SetPasswordChar).Default('\0');
   p.Property("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(false);
-  p.Property("OnChange", &TCustomEdit::OnChange);
-  PublishStd(p, "OnClick OnDblClick OnEnter OnExit OnKeyDown OnKeyPress OnKeyUp OnMouseDown OnMouseMove OnMouseUp");
+  PublishEditTail(p);
 }
 
 TDBEdit::TDBEdit(TComponent* owner) : TCustomMaskEdit(owner) {}

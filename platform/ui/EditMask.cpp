@@ -149,3 +149,32 @@ std::string TEditMask::TextOf(std::string_view editText) const {
 std::string TEditMask::Apply(std::string_view value) const {
   return IsMasked() ? TextOf(EditText(value)) : std::string(value);
 }
+
+std::vector<std::size_t> TEditMask::Offsets(std::string_view editText) const {
+  std::vector<std::size_t> offsets;
+  std::size_t i = 0;
+  for (const Position& p : positions_) {
+    offsets.push_back(i);
+    i += p.kind == Kind::Literal ? p.literal.size() : std::max<std::size_t>(1, DbcsCharLen(editText, i));
+  }
+  return offsets;
+}
+
+std::string TEditMask::Type(std::string_view editText, char key) const {
+  std::string shown(editText);
+  std::vector<std::size_t> at = Offsets(shown);
+  auto empty = [&](std::size_t k) { return at[k] >= shown.size() || shown[at[k]] == blank_; };
+  auto slotLen = [&](std::size_t k) { return at[k] < shown.size() ? DbcsCharLen(shown, at[k]) : 0; };
+  if (key == '\b') {
+    for (std::size_t k = positions_.size(); k-- > 0;)
+      if (positions_[k].kind != Kind::Literal && !empty(k)) return shown.replace(at[k], slotLen(k), 1, blank_);
+    return shown;
+  }
+  const std::string_view typed(&key, 1);
+  for (std::size_t k = 0; k < positions_.size(); ++k) {
+    if (positions_[k].kind == Kind::Literal || !empty(k)) continue;
+    if (!Fits(positions_[k], typed) || at[k] >= shown.size()) return shown;
+    return shown.replace(at[k], 1, Fold(positions_[k], typed));
+  }
+  return shown;
+}

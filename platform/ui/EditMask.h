@@ -32,6 +32,9 @@ class TEditMask {
   std::string EmptyText() const { return TextOf(EditText({})); }
   // `value` as the edit keeps it: EditText then TextOf. Unmasked: unchanged.
   std::string Apply(std::string_view value) const;
+  // Typing into what the edit shows: a character fills the first empty slot when it
+  // fits there (else nothing changes); backspace ('\b') empties the last filled slot.
+  std::string Type(std::string_view editText, char key) const;
 
  private:
   enum class Kind { Literal, Letter, AlphaNum, AnyChar, Digit, DigitOrSign };
@@ -44,6 +47,8 @@ class TEditMask {
   void Parse(std::string_view mask);
   static bool Fits(const Position& slot, std::string_view character);
   static std::string Fold(const Position& slot, std::string_view character);
+  // Where each position starts in an edit text (slots take whole characters).
+  std::vector<std::size_t> Offsets(std::string_view editText) const;
 
   std::string source_;
   std::vector<Position> positions_;

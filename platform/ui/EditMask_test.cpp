@@ -83,4 +83,24 @@ TEST(EditMask, DoubleByteLiteralsAndTruncatedEditTexts) {
   EXPECT_EQ(mask.TextOf("20"), "20  年  月"_gb);  // a short edit text reads its missing slots as empty
 }
 
+TEST(EditMask, TypingFillsTheFirstEmptySlotAndBackspaceEmptiesTheLast) {
+  TEditMask mask("!9999/99/99;1;_");
+  struct Case {
+    std::string shown;
+    char key;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"____/__/__", '2', "2___/__/__"},
+      {"2021/__/__", '0', "2021/0_/__"},  // over the literal
+      {"2021/0_/__", 'x', "2021/0_/__"},  // does not fit
+      {"2021/03/05", '1', "2021/03/05"},  // full
+      {"2021/03/05", '\b', "2021/03/0_"},
+      {"2___/__/__", '\b', "____/__/__"},
+      {"____/__/__", '\b', "____/__/__"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mask.Type(c.shown, c.key), c.after) << c.shown << " " << c.key;
+  EXPECT_EQ(TEditMask(">L;1;_").Type("_", 'a'), "A");
+}
+
 }  // namespace

@@ -1,16 +1,11 @@
 #include "platform/ui/Mask.h"
 
-#include "platform/ui/Publish.h"
+#include "platform/ui/PublishEdit.h"
 
 QX_PUBLISHED(TCustomMaskEdit) {}
 
 QX_PUBLISHED(TMaskEdit) {
-  PublishStd(p, "Color Enabled Font ParentColor ParentFont ParentShowHint PopupMenu ShowHint TabOrder TabStop Visible");
-  p.Property("Color", &TControl::Color, &TControl::SetColor).Type("TColor").Default(clWindow);
-  p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-  p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
-  p.Property("AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect).Default(true);
-  p.Property("AutoSize", &TCustomEdit::AutoSize, &TCustomEdit::SetAutoSize).Default(true);
+  PublishEditHead(p);
   p.Property("CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase).Default(ecNormal);
   // Before Text, so that a text read from form text is fitted into its mask.
   p.Property("EditMask", &TCustomMaskEdit::EditMask, &TCustomMaskEdit::SetEditMask).Type("TEditMask");
@@ -19,8 +14,7 @@ QX_PUBLISHED(TMaskEdit) {
   p.Property("PasswordChar", &TCustomEdit::PasswordChar, &TCustomEdit::SetPasswordChar).Default('\0');
   p.Property("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(false);
   PublishStd(p, "Text");
-  p.Property("OnChange", &TCustomEdit::OnChange);
-  PublishStd(p, "OnClick OnDblClick OnEnter OnExit OnKeyDown OnKeyPress OnKeyUp OnMouseDown OnMouseMove OnMouseUp");
+  PublishEditTail(p);
 }
 
 TCustomMaskEdit::TCustomMaskEdit(TComponent* owner) : TCustomEdit(owner) {}
@@ -32,3 +26,11 @@ void TCustomMaskEdit::SetEditMask(const std::string& editMask) {
 }
 
 void TCustomMaskEdit::SetText(const std::string& text) { TCustomEdit::SetText(mask_.Apply(text)); }
+
+void TCustomMaskEdit::Type(char key) {
+  if (!mask_.IsMasked()) return TCustomEdit::Type(key);
+  std::string shown = mask_.Type(EditText(), key);
+  if (shown == EditText()) return;
+  TCustomEdit::SetText(mask_.TextOf(shown));
+  SetModified(true);
+}

@@ -19,6 +19,10 @@ class TCustomMaskEdit : public TCustomEdit {
   // empty text.
   void SetText(const std::string& text) override;
 
+ protected:
+  // Under a mask a typed character goes into the first empty slot that it fits.
+  void Type(char key) override;
+
  private:
   TEditMask mask_;
 };

@@ -3,16 +3,10 @@
 #include <algorithm>
 
 #include "platform/rtl/SysUtils.h"
-
-#include "platform/ui/Publish.h"
+#include "platform/ui/PublishEdit.h"
 
 QX_PUBLISHED(TSpinEdit) {
-  PublishStd(p, "Color Enabled Font ParentColor ParentFont ParentShowHint PopupMenu ShowHint TabOrder TabStop Visible");
-  p.Property("Color", &TControl::Color, &TControl::SetColor).Type("TColor").Default(clWindow);
-  p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-  p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
-  p.Property("AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect).Default(true);
-  p.Property("AutoSize", &TCustomEdit::AutoSize, &TCustomEdit::SetAutoSize).Default(true);
+  PublishEditHead(p);
   p.Property("EditorEnabled", &TSpinEdit::EditorEnabled, &TSpinEdit::SetEditorEnabled).Default(true);
   p.Property("Increment", &TSpinEdit::Increment, &TSpinEdit::SetIncrement).Default(1);
   p.Property("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default(0);
@@ -20,8 +14,7 @@ QX_PUBLISHED(TSpinEdit) {
   p.Property("MinValue", &TSpinEdit::MinValue, &TSpinEdit::SetMinValue).Default(0);
   p.Property("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(false);
   p.Property("Value", &TSpinEdit::Value, &TSpinEdit::SetValue);
-  p.Property("OnChange", &TCustomEdit::OnChange);
-  PublishStd(p, "OnClick OnDblClick OnEnter OnExit OnKeyDown OnKeyPress OnKeyUp OnMouseDown OnMouseMove OnMouseUp");
+  PublishEditTail(p);
 }
 
 TSpinEdit::TSpinEdit(TComponent* owner) : TCustomEdit(owner) {

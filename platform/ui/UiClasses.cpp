@@ -4,11 +4,14 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBCtrls.h"
+#include "platform/ui/DBEdit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
+#include "platform/ui/Mask.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Spin.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Tabs.h"
 
@@ -32,7 +35,8 @@ void RegisterUiClasses() {
                      TTreeView::StaticClass(),    TStatusBar::StaticClass(),   TPageControl::StaticClass(),
                      TTabSheet::StaticClass(),    TDrawGrid::StaticClass(),    TStringGrid::StaticClass(),
                      TTabSet::StaticClass(),      TMainMenu::StaticClass(),    TPopupMenu::StaticClass(),
-                     TMenuItem::StaticClass(),    TDBNavigator::StaticClass()});
+                     TMenuItem::StaticClass(),    TDBNavigator::StaticClass(), TMaskEdit::StaticClass(),
+                     TSpinEdit::StaticClass(),    TDBEdit::StaticClass()});
     RegisterFindGlobalComponent(FindFormByName);
     return true;
   }();

@@ -583,6 +583,11 @@ void TfrmBaseGene::pgOptionChange(TObject*) {}
 void TfrmBaseGene::pgOptionChanging(TObject*, bool&) {}
 void TfrmBaseGene::tsOption2Show(TObject*) {}
 
+void TfrmBaseGene::Notification(TComponent* Component, TOperation Operation) {
+  TQWForm::Notification(Component, Operation);
+  if (Operation == opRemove && Component == LastFocused) LastFocused = nullptr;
+}
+
 void TfrmBaseGene::WndProc(TMessage& Message) {
   if (Message.Msg == WM_F2LOOKUP) {
     F2Lookup(VK_F2, reinterpret_cast<TControl*>(Message.LParam));

@@ -31,7 +31,9 @@ class TfrmBaseGene : public TQWForm {
   // Every lookup button of the form is made flat.
   void AfterConstruction() override;
 
-  // ---- virtual operations, in slot order
+  // ---- virtual operations, in slot order. Those of the keyboard, lookup, parameter,
+  // date-field and scheme features are hooks here: they do nothing and answer False
+  // (AfterConditionLoaded and RunPreset True) until those features give them their body.
   virtual void InitSystemPage();
   virtual bool BuildParameters();
   // Declares the form's options; overrides call the inherited step first.
@@ -141,6 +143,8 @@ class TfrmBaseGene : public TQWForm {
   void tsOption2Show(TObject* Sender);
   void btnOkClick(TObject* Sender);
   void btnCancelClick(TObject* Sender);
+
+  void Notification(TComponent* Component, TOperation Operation) override;
 
   bool WantLog() const { return wantLog_; }
   void SetWantLog(bool value) { wantLog_ = value; }

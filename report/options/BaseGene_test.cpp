@@ -437,6 +437,7 @@ TEST_F(BaseGeneTest, StandAloneStartInitializesItselfFromSettings) {
 
 TEST_F(BaseGeneTest, ModulePathDecidesTheProgram) {
   TfrmQxtTest* form = NewForm();
+  form->Validator = OleGet(form->Manager, "Com_Validator");
   form->SetModulePath("C:\\Halvorant\\Client\\C_PKG\\AB.DLL");
   EXPECT_TRUE(form->IsDllVersion());
   std::string id;
@@ -445,6 +446,24 @@ TEST_F(BaseGeneTest, ModulePathDecidesTheProgram) {
   EXPECT_EQ(form->ProgramId, "AB.DLL");
   EXPECT_EQ(form->ServerClassName, "AB.DLLS.Class1");
   EXPECT_EQ(form->LoadedProgramName, "");  // the host does not know it
+  form->SetProgramId("qxti01");
+  EXPECT_EQ(form->ProgramId, "QXTI01");
+  EXPECT_EQ(form->ProgramName, "叫修单建立作业"_gb);
+  EXPECT_TRUE(form->WantLog());
+}
+
+TEST_F(BaseGeneTest, ProgramNameFallsBackToTheIdentifierOnAShortRow) {
+  auto validator = std::make_shared<TStubObject>();
+  validator->Method("CheckValue", [](std::vector<Variant>& args) {
+    args[4] = Variant::Of({"name"});
+    return Variant(true);
+  });
+  TfrmQxtTest* form = NewForm();
+  form->Validator = Variant(DispatchPtr(validator));
+  form->SetWantLog(true);
+  form->SetProgramId("QXTR17");
+  EXPECT_EQ(form->ProgramName, "QXTR17");
+  EXPECT_FALSE(form->WantLog());
 }
 
 class BaseGenePublicEditionTest : public BaseGeneTest {
@@ -527,6 +546,9 @@ TEST_F(BaseGeneBig5Test, SystemValuesAreConvertedOnceTheFormIsShown) {
   form->GetSysValue("QWL002", after);
   EXPECT_EQ(after, form->QwConverter->GBToBig5(before));
   EXPECT_NE(after, before);
+  Variant row;
+  ASSERT_TRUE(form->QueryValidator("CMSML", "01", Variant::Of({"DEMO"}), row, false));
+  EXPECT_EQ(row[1].AsString(), after);
 }
 
 TEST_F(BaseGeneBig5Test, DataSetFieldsShowInTheInterfaceCharacterSet) {
@@ -665,12 +687,17 @@ TEST_F(BaseGeneTest, DialogButtonsGetChineseCaptions) {
   EXPECT_EQ(captions[mbCancel], "取消"_gb);
 }
 
-TEST_F(BaseGeneTest, EnglishInterfaceKeepsThePlatformCaptions) {
+TEST_F(BaseGeneTest, EnglishInterface) {
   ReplaceInClientIni("UICodePage=936", "UICodePage=437");
   TfrmQxtTest* form = NewForm();
+  ASSERT_TRUE(form->Initialize(HostParams())) << form->ErrorTexts;
+  EXPECT_EQ(form->ProgramName, "Repair Call Quotation");
+  std::string caption;
+  form->GetSysValue("SYS008", caption);
+  EXPECT_EQ(caption, "Inv.Cate.2");
   form->ShowMessageById("E", "000036");
   ASSERT_EQ(dialogs_.Last().Buttons.size(), 1u);
-  EXPECT_EQ(dialogs_.Last().Buttons[0].Caption, "OK");
+  EXPECT_EQ(dialogs_.Last().Buttons[0].Caption, "OK");  // the platform's own
 }
 
 TEST_F(BaseGeneTest, WithoutHostTheMessageNamesTypeAndNumber) {
@@ -689,17 +716,16 @@ TEST_F(BaseGeneTest, HostThatFailsToGiveTheText) {
   EXPECT_THROW(form->ShowMessageById("E", "000030"), EOleException);
 }
 
-TEST_F(BaseGeneTest, ErrorDialogGivesTheFocusBack) {
+TEST_F(BaseGeneTest, FocusStaysWhereItWasAfterADialog) {
   TfrmQxtTest* form = NewForm();
   form->Show();
   form->lstCondition->SetFocus();
   EXPECT_EQ(form->LastFocused, form->lstCondition);
-  form->btnOk->SetFocus();
-  form->LastFocused = form->lstCondition;
-  form->ShowMessageById("W", "000004", {Variant("x")});
-  EXPECT_EQ(form->ActiveControl(), form->btnOk);
   form->AddError("E;000036");
   EXPECT_EQ(form->ActiveControl(), form->lstCondition);
+  form->btnOk->SetFocus();
+  form->ShowMessageById("W", "000004", {Variant("x")});
+  EXPECT_EQ(form->ActiveControl(), form->btnOk);
 }
 
 }  // namespace
