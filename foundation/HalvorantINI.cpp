@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::string_view kHostKey = "Software\\QWL\\Halvorant";
 constexpr std::size_t kMaxUserNameBytes = 31;  // the platform's buffer of 32 with its terminator
 
 bool IsTrueText(std::string_view text) {
@@ -72,7 +71,7 @@ void THalvorantIniBase::SetStartValues() {
 
 bool THalvorantIniBase::LocateIniFile(std::string_view pathValueName, std::string_view iniFileName) {
   TRegistry registry;
-  if (!registry.OpenKeyReadOnly(kHostKey)) {
+  if (!registry.OpenKeyReadOnly(HostRegistryKey)) {
     ErrorCode = "E;000015";
     return false;
   }

@@ -73,8 +73,6 @@ Variant RedecodeCells(Variant array, int codePage) {
 
 // ---- alert log ----------------------------------------------------------------
 
-const std::string kHostKey = "Software\\QWL\\Halvorant";
-
 std::string DateStamp(std::string_view period, TDateTime now) {
   if (period == "M") return FormatDateTime("yyyymm", now);
   if (period == "Y") return FormatDateTime("yyyy", now);
@@ -217,7 +215,7 @@ std::string DlgButtonCaption(std::string_view name) {
 
 std::string GetHostInstallPath() {
   TRegistry registry;
-  if (!registry.OpenKeyReadOnly(kHostKey)) return {};
+  if (!registry.OpenKeyReadOnly(HostRegistryKey)) return {};
   std::string path = registry.ReadString("ClientPath");
   return path.empty() ? registry.ReadString("ServerPath") : path;
 }

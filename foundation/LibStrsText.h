@@ -61,5 +61,7 @@ bool WriteAlertLogUnder(std::string_view baseFolder, std::string_view logName, s
                         std::string_view period);
 // Appends `line` to baseFolder\Log\fileName, creating the folder when missing.
 bool AppendLogLine(std::string_view baseFolder, std::string_view fileName, std::string_view line);
-// ClientPath, else ServerPath of HKEY_LOCAL_MACHINE\Software\QWL\Halvorant; '' when neither.
+// The host's installation key under HKEY_LOCAL_MACHINE.
+inline constexpr std::string_view HostRegistryKey = "Software\\QWL\\Halvorant";
+// ClientPath, else ServerPath of the host's installation key; '' when neither.
 std::string GetHostInstallPath();
