@@ -4,12 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -25,10 +21,9 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/Gb.h"
 #include "platform/ui/DialogRecorder.h"
+#include "services/appserver/SlipHostDaemonProcess.h"
 #include "services/appserver/SlipHostObject.h"
 #include "services/host/Host.h"
-
-extern char** environ;
 
 // What the voucher option form adds after the base initialization: the login to the
 // application server, the rights data, the SQL dialect and the company lines.
@@ -61,47 +56,6 @@ QX_PUBLISHED(TfrmQxtTest) {}
 namespace {
 
 namespace fs = std::filesystem;
-
-// sliphostd on a port the system picks; stopped with SIGTERM.
-class TDaemon {
- public:
-  explicit TDaemon(const std::string& database) {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::string path = SLIPHOSTD_PATH, db = database, port = "0";
-    char* argv[] = {path.data(), db.data(), port.data(), nullptr};
-    int rc = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    out_ = fds[0];
-    if (rc != 0) throw std::runtime_error("posix_spawn");
-  }
-  ~TDaemon() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    close(out_);
-  }
-  // From "listening on 127.0.0.1:PORT"; 0 when the daemon says nothing.
-  int Port() {
-    std::string line;
-    char c;
-    for (int i = 0; i < 256; ++i) {
-      pollfd p = {out_, POLLIN, 0};
-      if (poll(&p, 1, 30000) <= 0 || read(out_, &c, 1) != 1 || c == '\n') break;
-      line += c;
-    }
-    std::size_t colon = line.rfind(':');
-    return colon == std::string::npos ? 0 : std::stoi(line.substr(colon + 1));
-  }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-};
 
 // A loopback port nobody listens on.
 int ClosedPort() {
@@ -242,7 +196,7 @@ TEST_F(BaseGeneTest, InitializesInProcessAndOverLoopbackAlike) {
   EXPECT_EQ(local->RightsApplied, 1);
   std::map<std::string, std::string> inProcess = Results(*local);
 
-  TDaemon daemon(inst_.DatabaseFile);
+  TSlipHostDaemon daemon(inst_.DatabaseFile);
   int port = daemon.Port();
   ASSERT_GT(port, 0);
   UseServer("localhost", port);
@@ -371,9 +325,9 @@ TEST_F(BaseGeneTest, MissingClientIniMeansTheServerInProcess) {
 }
 
 TEST_F(BaseGeneTest, FirstOfTwoServersIsUsed) {
-  TDaemon daemon(inst_.DatabaseFile);
+  TSlipHostDaemon daemon(inst_.DatabaseFile);
   int port = daemon.Port();
-  UseServer("localhost;10.255.255.1", port);
+  UseServer("localhost;127.0.0.2", port);
   TfrmQxtTest* form = NewForm();
   EXPECT_TRUE(form->Initialize(HostParams())) << form->ErrorTexts;
   EXPECT_EQ(form->MainMidas->Address(), "localhost");

@@ -1,81 +1,17 @@
 // sliphostd as a process: started on a port the system picks, serving two clients.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "demo/DemoDatabase.h"
+#include "services/appserver/SlipHostDaemonProcess.h"
 #include "platform/automation/Automation.h"
 #include "platform/automation/Transport.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/ProviderProtocol.h"
 
-extern char** environ;
-
 namespace {
-
-// The daemon with its standard output on a pipe; stopped with SIGTERM.
-class TDaemon {
- public:
-  explicit TDaemon(std::vector<std::string> args) {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    args.insert(args.begin(), SLIPHOSTD_PATH);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int rc = posix_spawn(&pid_, SLIPHOSTD_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    out_ = fds[0];
-    if (rc != 0) throw std::runtime_error("posix_spawn");
-  }
-  ~TDaemon() {
-    if (pid_ > 0) Stop();
-    close(out_);
-  }
-
-  // The first line of output; '' when the daemon ends (or stays silent) first.
-  std::string FirstLine() {
-    std::string line;
-    char c;
-    for (int i = 0; i < 4096; ++i) {
-      pollfd p = {out_, POLLIN, 0};
-      if (poll(&p, 1, 30000) <= 0 || read(out_, &c, 1) != 1 || c == '\n') break;
-      line += c;
-    }
-    return line;
-  }
-
-  int Stop() {
-    kill(pid_, SIGTERM);
-    return Wait();
-  }
-
-  int Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-};
-
-std::uint16_t PortOf(const std::string& line) {
-  std::size_t colon = line.rfind(':');
-  return colon == std::string::npos ? 0 : static_cast<std::uint16_t>(std::stoi(line.substr(colon + 1)));
-}
 
 Variant Login(const char16_t* user) {
   return Variant::Of({Variant(u"QXTR17"), Variant(user), Variant(u"DEMO"), Variant(u"DEMO"), Variant(u"RMATA")});
@@ -83,10 +19,10 @@ Variant Login(const char16_t* user) {
 
 TEST(SlipHostDaemon, ServesTwoClientsEachWithItsOwnLogin) {
   TTempDemoDatabase demo;
-  TDaemon daemon({demo.Path(), "0"});
+  TSlipHostDaemon daemon(std::vector<std::string>{demo.Path(), "0"});
   std::string line = daemon.FirstLine();
   ASSERT_EQ(line.rfind("listening on 127.0.0.1:", 0), 0u) << line;
-  std::uint16_t port = PortOf(line);
+  std::uint16_t port = TSlipHostDaemon::PortOf(line);
   ASSERT_GT(port, 0);
 
   Variant a(ConnectAutomation("127.0.0.1", port)), b(ConnectAutomation("127.0.0.1", port));
@@ -120,10 +56,10 @@ TEST(SlipHostDaemon, ServesTwoClientsEachWithItsOwnLogin) {
 }
 
 TEST(SlipHostDaemon, RefusesAMissingDatabaseAndBadArguments) {
-  TDaemon missing({"/nonexistent/folder/demo.db", "0"});
+  TSlipHostDaemon missing(std::vector<std::string>{"/nonexistent/folder/demo.db", "0"});
   EXPECT_EQ(missing.FirstLine(), "");
   EXPECT_EQ(missing.Wait(), 1);
-  TDaemon bad({"demo.db", "70000"});
+  TSlipHostDaemon bad(std::vector<std::string>{"demo.db", "70000"});
   EXPECT_EQ(bad.Wait(), 2);
 }
 
