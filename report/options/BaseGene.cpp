@@ -136,8 +136,8 @@ bool TfrmBaseGene::IsDllVersion() const { return IsDllFileName(ModulePath); }
 
 void TfrmBaseGene::PostClose() { PostMessage(Handle(), WM_CLOSE, 0, 0); }
 
-void TfrmBaseGene::ShowInitFailure(const std::string& Spec) {
-  AddError(Spec);
+void TfrmBaseGene::ShowInitFailure(const std::string& MessageRef) {
+  AddError(MessageRef);
   PostClose();
 }
 
@@ -345,21 +345,21 @@ void TfrmBaseGene::FieldSetText(TField* Sender, const std::string& Text) {
 
 bool TfrmBaseGene::LeavingThroughCancel() const { return btnCancel != nullptr && ActiveControl() == btnCancel; }
 
-void TfrmBaseGene::AddError(const std::string& Spec) {
+void TfrmBaseGene::AddError(const std::string& MessageRef) {
   if (LeavingThroughCancel()) return;
-  if (Spec.empty()) {
+  if (MessageRef.empty()) {
     ErrorIds.clear();
     ErrorTexts.clear();
     return;
   }
-  AppendErrorItem(ErrorIds, Spec);
-  TMessageSpec message = ParseMessageSpec(Spec);
+  AppendErrorItem(ErrorIds, MessageRef);
+  TMessageRef message = ParseMessageRef(MessageRef);
   std::string text = MessageText(message);
   AppendNewErrorText(ErrorTexts, text);
   if (message.Show) ShowMessageDialog(text, MessageDialogKind(message.Type), {mbOK});
 }
 
-std::string TfrmBaseGene::MessageText(const TMessageSpec& Message) {
+std::string TfrmBaseGene::MessageText(const TMessageRef& Message) {
   std::string format;
   try {
     GetMessageText(Message.Type, Message.Number, format);

@@ -102,9 +102,9 @@ class TfrmBaseGene : public TQWForm {
   void FieldSetText(TField* Sender, const std::string& Text);
 
   // ---- message service
-  // Records a message specification ("E;000030;argument") and shows it when its number
-  // is above 0; an empty specification clears both error lists.
-  void AddError(const std::string& Spec);
+  // Records a message reference ("E;000030;argument") and shows it when its number
+  // is above 0; an empty reference clears both error lists.
+  void AddError(const std::string& MessageRef);
   // Records a raw text without a dialog; an empty text clears both error lists.
   void AddErrorText(const std::string& Text);
   void GetMessageText(const std::string& MsgType, const std::string& MsgId, std::string& Text);
@@ -223,11 +223,11 @@ class TfrmBaseGene : public TQWForm {
  private:
   void ResetLoginState();
   void PostClose();
-  void ShowInitFailure(const std::string& Spec);
+  void ShowInitFailure(const std::string& MessageRef);
   bool ConnectToServer();
   void HookDataSet(TDataSet& DataSet);
   bool LeavingThroughCancel() const;
-  std::string MessageText(const TMessageSpec& Message);
+  std::string MessageText(const TMessageRef& Message);
   void AfterMessageDialog(TMsgDlgType Kind);
   void SetValidatorContext();
 

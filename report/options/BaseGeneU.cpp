@@ -47,9 +47,9 @@ bool FormNameFitsProgramId(std::string_view formName, std::string_view programId
   return DbcsSameText(code, programId.substr(0, 3));
 }
 
-TMessageSpec ParseMessageSpec(std::string_view spec) {
-  TMessageSpec result;
-  std::string rest(spec), argument;
+TMessageRef ParseMessageRef(std::string_view ref) {
+  TMessageRef result;
+  std::string rest(ref), argument;
   FetchToken(rest, ";", result.Type);
   FetchToken(rest, ";", result.Number);
   result.Show = StrToIntDef(result.Number, 0) > 0;

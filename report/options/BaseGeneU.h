@@ -1,6 +1,6 @@
 #pragma once
 // Unit BaseGeneU: the plain routines behind the base option form TfrmBaseGene —
-// program identity from the module's file name, message specifications and the two
+// program identity from the module's file name, message references and the two
 // error lists, system values and the rights data the application server returns.
 #include <string>
 #include <string_view>
@@ -34,16 +34,16 @@ bool FormNameFitsProgramId(std::string_view formName, std::string_view programId
 
 inline constexpr int MessageArgCount = 10;
 
-// A message specification "E;000030;arg;arg" taken apart. A number that is not above 0
+// A message reference "E;000030;arg;arg" taken apart. A number that is not above 0
 // records the message without showing it; a leading "-" of it is not looked up.
-struct TMessageSpec {
+struct TMessageRef {
   std::string Type;    // the type letter
   std::string Number;  // as it is looked up
   bool Show = false;
   Variant Args;        // [0..9]: element 0 always set ('' without arguments), further
                        // ones as given; arguments beyond the tenth are dropped
 };
-TMessageSpec ParseMessageSpec(std::string_view spec);
+TMessageRef ParseMessageRef(std::string_view ref);
 
 // `format` applied to the arguments [0..9]; raises as Format does.
 std::string FormatMessageArgs(std::string_view format, const Variant& args);

@@ -44,9 +44,9 @@ TEST(BaseGeneU, FormNameFitsProgramId) {
   for (const Case& c : cases) EXPECT_EQ(FormNameFitsProgramId(c.form, c.id), c.fits) << c.form;
 }
 
-TEST(BaseGeneU, ParseMessageSpec) {
+TEST(BaseGeneU, ParseMessageRef) {
   struct Case {
-    const char* spec;
+    const char* ref;
     const char* type;
     const char* number;
     bool show;
@@ -61,23 +61,23 @@ TEST(BaseGeneU, ParseMessageSpec) {
       {"E;1;1;2;3;4;5;6;7;8;9;10;11;12", "E", "1", true, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
   };
   for (const Case& c : cases) {
-    TMessageSpec m = ParseMessageSpec(c.spec);
-    EXPECT_EQ(m.Type, c.type) << c.spec;
-    EXPECT_EQ(m.Number, c.number) << c.spec;
-    EXPECT_EQ(m.Show, c.show) << c.spec;
+    TMessageRef m = ParseMessageRef(c.ref);
+    EXPECT_EQ(m.Type, c.type) << c.ref;
+    EXPECT_EQ(m.Number, c.number) << c.ref;
+    EXPECT_EQ(m.Show, c.show) << c.ref;
     ASSERT_EQ(m.Args.LowBound(), 0);
     ASSERT_EQ(m.Args.HighBound(), MessageArgCount - 1);
     for (int i = 0; i < MessageArgCount; ++i) {
       if (i < static_cast<int>(c.args.size()))
-        EXPECT_EQ(m.Args[i].AsString(), c.args[static_cast<std::size_t>(i)]) << c.spec << " " << i;
+        EXPECT_EQ(m.Args[i].AsString(), c.args[static_cast<std::size_t>(i)]) << c.ref << " " << i;
       else
-        EXPECT_TRUE(m.Args[i].IsEmpty()) << c.spec << " " << i;
+        EXPECT_TRUE(m.Args[i].IsEmpty()) << c.ref << " " << i;
     }
   }
 }
 
 TEST(BaseGeneU, MessageTextAndItsFallback) {
-  Variant args = ParseMessageSpec("E;000025;srv;211").Args;
+  Variant args = ParseMessageRef("E;000025;srv;211").Args;
   EXPECT_EQ(FormatMessageArgs("from %s:%s failed", args), "from srv:211 failed");
   EXPECT_THROW(FormatMessageArgs("count %d", args), EConvertError);
   EXPECT_EQ(MessageFallbackText("count %d", args), "count %d\rsrv;211;" + std::string(8, ';'));
