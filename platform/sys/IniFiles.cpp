@@ -65,28 +65,26 @@ void TIniFile::ParseLine(std::string_view rawLine, std::size_t& current) {
   if (line.front() == '[') {
     std::size_t close = DbcsFind(line, "]", 1);
     std::string name = Trim(std::string_view(line).substr(1, close == npos ? npos : close - 1));
-    current = SectionIndex(name);
-    if (current == npos) {
-      current = sections_.size();
-      sections_.push_back(Section{std::move(name), {}});
-    }
+    auto [slot, added] = sectionIndex_.try_emplace(DbcsUpper(name), sections_.size());
+    current = slot->second;
+    if (added) sections_.push_back(Section{std::move(name), {}, {}});
     return;
   }
   if (current == npos) return;
-  std::vector<Key>& keys = sections_[current].Keys;
+  Section& section = sections_[current];
   std::size_t eq = DbcsFind(line, "=");
   if (eq == npos) {
-    keys.push_back(Key{line, {}, false});
-    return;
+    section.Keys.push_back(Key{line, {}, false});
+  } else {
+    std::string_view text(line);
+    section.Keys.push_back(Key{Trim(text.substr(0, eq)), Unquote(Trim(text.substr(eq + 1))), true});
   }
-  std::string_view text(line);
-  keys.push_back(Key{Trim(text.substr(0, eq)), Unquote(Trim(text.substr(eq + 1))), true});
+  section.KeyIndex.try_emplace(DbcsUpper(section.Keys.back().Name), section.Keys.size() - 1);
 }
 
 std::size_t TIniFile::SectionIndex(std::string_view name) const {
-  for (std::size_t i = 0; i < sections_.size(); ++i)
-    if (DbcsSameText(sections_[i].Name, name)) return i;
-  return npos;
+  auto it = sectionIndex_.find(DbcsUpper(name));
+  return it == sectionIndex_.end() ? npos : it->second;
 }
 
 const TIniFile::Section* TIniFile::FindSection(std::string_view name) const {
@@ -97,9 +95,8 @@ const TIniFile::Section* TIniFile::FindSection(std::string_view name) const {
 const TIniFile::Key* TIniFile::FindKey(std::string_view section, std::string_view ident) const {
   const Section* s = FindSection(section);
   if (!s) return nullptr;
-  for (const Key& k : s->Keys)
-    if (DbcsSameText(k.Name, ident)) return &k;
-  return nullptr;
+  auto it = s->KeyIndex.find(DbcsUpper(ident));
+  return it == s->KeyIndex.end() ? nullptr : &s->Keys[it->second];
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view ident, std::string_view def) const {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TIniFile {
@@ -47,9 +48,13 @@ class TIniFile {
     std::string Value;
     bool HasValue;
   };
+  // Lookups go through case-folded names so that a file of many names reads in
+  // linear time; each map holds the first index of a name.
+  using TNameIndex = std::unordered_map<std::string, std::size_t>;
   struct Section {
     std::string Name;
     std::vector<Key> Keys;
+    TNameIndex KeyIndex;
   };
 
   TIniFile() = default;
@@ -61,4 +66,5 @@ class TIniFile {
 
   std::string fileName_;
   std::vector<Section> sections_;
+  TNameIndex sectionIndex_;
 };

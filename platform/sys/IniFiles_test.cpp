@@ -132,6 +132,44 @@ TEST(IniFileParse, UnterminatedSectionHeaderAndLastLineWithoutBreak) {
   EXPECT_EQ(ini.ReadString("Next", "Last", ""), "2");
 }
 
+// A letter that is the trail byte of a double-byte character keeps its case.
+TEST(IniFileParse, NamesCompareByCharacterNotByByte) {
+  TIniFile ini = TIniFile::FromText("[\xA4" "a]\nK\xA4" "a=lower\n[\xA4" "A]\nK\xA4" "A=upper\nk\xA4" "A=again\n");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"\xA4" "a", "K\xA4" "a", "lower"},
+      {"\xA4" "a", "K\xA4" "A", "def"},
+      {"\xA4" "A", "K\xA4" "A", "upper"},  // the single-byte K folds, the first one wins
+      {"\xA4" "A", "K\xA4" "a", "def"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ini.ReadString(c.section, c.key, "def"), c.expected) << c.section << "/" << c.key;
+  EXPECT_EQ(ini.ReadSections().size(), 2u);
+}
+
+// Many sections and keys: every lookup used to walk all names, so reading such a file
+// and each of its keys took minutes.
+TEST(IniFileParse, ManyNamesReadInLinearTime) {
+  constexpr int kNames = 20000;
+  std::string text;
+  for (int i = 0; i < kNames; ++i) text += "[s" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+  text += "[Big]\n";
+  for (int i = 0; i < kNames; ++i) text += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  text += "[S0]\nk=never\nk1=merged\n[BIG]\nk0=never\n";
+  TIniFile ini = TIniFile::FromText(text);
+  ASSERT_EQ(ini.ReadSections().size(), std::size_t{kNames} + 1);
+  for (int i = 0; i < kNames; ++i) {
+    ASSERT_EQ(ini.ReadInteger("S" + std::to_string(i), "K", -1), i);
+    ASSERT_EQ(ini.ReadInteger("big", "k" + std::to_string(i), -1), i);
+  }
+  EXPECT_EQ(ini.ReadString("s0", "K1", ""), "merged");
+  EXPECT_EQ(ini.ReadSection("Big").size(), std::size_t{kNames} + 1);
+  EXPECT_EQ(ini.ReadSectionValues("Big").back(), "k0=0");
+}
+
 TEST_F(IniFileTest, ReadsFileByWindowsFormName) {
   Write("Client/HalvorantC.ini", "[CodePage]\r\nDBCodePage=950\r\n");
   ::setenv("QX_DRIVE_Q", dir_.c_str(), 1);

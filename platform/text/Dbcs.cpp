@@ -1,5 +1,6 @@
-// The double-byte-aware scanner: every scan walks characters from the start of the
-// text, so a trail byte is never taken for a character of its own.
+// The double-byte-aware scanner: every scan walks characters from a point the walk
+// from the start of the text also lands on, so a trail byte is never taken for a
+// character of its own.
 #include "platform/text/Dbcs.h"
 
 #include <cstring>
@@ -12,6 +13,14 @@ inline unsigned char Byte(std::string_view s, std::size_t i) { return static_cas
 
 inline std::size_t CharLenAt(std::string_view s, std::size_t i) {
   return (IsLeadByte(Byte(s, i)) && i + 1 < s.size() && IsTrailByte(Byte(s, i + 1))) ? 2 : 1;
+}
+
+// The last character start at or before `pos` that is known without walking from the
+// start: a byte that cannot lead ends a character whether it stands alone or trails,
+// so the byte after it starts one. Scans that resume at `from` stay linear this way.
+inline std::size_t SyncPoint(std::string_view s, std::size_t pos) {
+  while (pos > 0 && IsLeadByte(Byte(s, pos - 1))) --pos;
+  return pos;
 }
 
 inline char FoldUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
@@ -64,7 +73,8 @@ std::size_t FindImpl(std::string_view text, std::string_view needle, std::size_t
   if (needle.empty() || needle.size() > text.size()) return npos;
   NeedleLayout layout(needle);
   std::size_t last = text.size() - needle.size();
-  std::size_t i = 0;
+  if (from > last) return npos;
+  std::size_t i = SyncPoint(text, from);
   while (i <= last) {
     if (i >= from && MatchAt<IgnoreCase>(text, i, needle, layout)) return i;
     i += CharLenAt(text, i);
@@ -81,7 +91,7 @@ std::size_t DbcsCharLen(std::string_view text, std::size_t pos) {
 
 bool DbcsIsCharStart(std::string_view text, std::size_t pos) {
   if (pos > text.size()) return false;
-  std::size_t i = 0;
+  std::size_t i = SyncPoint(text, pos);
   while (i < pos) i += CharLenAt(text, i);
   return i == pos;
 }
@@ -111,7 +121,8 @@ std::size_t DbcsFindAny(std::string_view text, std::string_view chars, std::size
   if (chars.empty()) return npos;
   bool set[256] = {};
   for (char c : chars) set[static_cast<unsigned char>(c)] = true;
-  std::size_t i = 0;
+  if (from >= text.size()) return npos;
+  std::size_t i = SyncPoint(text, from);
   while (i < text.size()) {
     std::size_t len = CharLenAt(text, i);
     if (len == 1 && i >= from && set[Byte(text, i)]) return i;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/text/CodePage.h"
 
@@ -65,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"lone lead needle before a non-trail byte", "a\xB3\n", "\xB3", 0, 1, 1, 1},
         FindCase{"empty needle", "abc", "", 0, npos, npos, npos},
         FindCase{"empty text", "", "a", 0, npos, npos, npos},
-        FindCase{"overlapping", "aaa", "aa", 1, 1, 1, 1}));
+        FindCase{"overlapping", "aaa", "aa", 1, 1, 1, 1},
+        FindCase{"from after an odd run of lead bytes", "a\xB3\xB3\xB3\\b\\", "\\", 3, 6, 6, 6},
+        FindCase{"from inside an even run of lead bytes", "a\xB3\xB3\\", "\\", 2, 3, 3, 3},
+        FindCase{"from on a trail byte after a run", "\xB3\xB3\xB3\\\\", "\\", 3, 4, 4, 4}));
 
 TEST(Dbcs, CharLenAndCharStart) {
   std::string t = "a" + kXu + "\xB3";  // a, 許, lone lead byte
@@ -79,6 +83,51 @@ TEST(Dbcs, CharLenAndCharStart) {
   EXPECT_TRUE(DbcsIsCharStart(t, 3));
   EXPECT_TRUE(DbcsIsCharStart(t, 4));  // the end
   EXPECT_FALSE(DbcsIsCharStart(t, 5));
+}
+
+// Character starts as the walk from the start of the text finds them.
+std::vector<bool> CharStarts(std::string_view text) {
+  std::vector<bool> starts(text.size() + 1, false);
+  for (std::size_t i = 0; i <= text.size(); i += DbcsCharLen(text, i)) {
+    starts[i] = true;
+    if (i == text.size()) break;
+  }
+  return starts;
+}
+
+TEST(Dbcs, ResumedScansAgreeWithTheWalkFromTheStart) {
+  const std::string texts[] = {
+      "a\xB3\xB3\xB3\\b\\", "\xB3\xB3\xB3\xB3\\|x", kXu + kGbBar + "\\" + kBig5a + "a\xB3", "\xFF\xB3\\\x81\n\\",
+      "\xB3\x7F\\\xB3\xB3\xB3\xB3\xB3\\"};
+  for (const std::string& text : texts) {
+    std::vector<bool> starts = CharStarts(text);
+    for (std::size_t from = 0; from <= text.size() + 1; ++from) {
+      std::size_t expected = npos, expectedAny = npos;
+      for (std::size_t i = from; i < text.size(); ++i) {
+        if (!starts[i]) continue;
+        if (expected == npos && text[i] == '\\') expected = i;
+        if (expectedAny == npos && DbcsCharLen(text, i) == 1 && (text[i] == '|' || text[i] == '\n')) expectedAny = i;
+      }
+      EXPECT_EQ(DbcsFind(text, "\\", from), expected) << from;
+      EXPECT_EQ(DbcsFindAny(text, "|\n", from), expectedAny) << from;
+      EXPECT_EQ(DbcsIsCharStart(text, from), from < starts.size() && starts[from]) << from;
+    }
+  }
+}
+
+// A scan that resumes where the last one stopped used to walk from the start again,
+// so taking a long text apart line by line took quadratic time.
+TEST(Dbcs, ResumedScansOfALongTextAreLinear) {
+  constexpr std::size_t kLines = 200000;
+  std::string text;
+  for (std::size_t i = 0; i < kLines; ++i) text += kXu + "|\n";
+  std::size_t lines = 0, bars = 0, starts = 0;
+  for (std::size_t pos = DbcsFind(text, "\n"); pos != npos; pos = DbcsFind(text, "\n", pos + 1)) ++lines;
+  for (std::size_t pos = DbcsFindAny(text, "|"); pos != npos; pos = DbcsFindAny(text, "|", pos + 1)) ++bars;
+  for (std::size_t pos = 0; pos < text.size(); pos += 4) starts += DbcsIsCharStart(text, pos) ? 1 : 0;
+  EXPECT_EQ(lines, kLines);
+  EXPECT_EQ(bars, kLines);
+  EXPECT_EQ(starts, kLines);
 }
 
 TEST(Dbcs, FindAnySkipsTrailBytes) {

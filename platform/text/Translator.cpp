@@ -121,10 +121,26 @@ class Direction {
     }
   }
 
+  // iconv redoes its first step over all the input it was given whenever the second
+  // step stops, so the text goes in bounded windows: a text full of unmappable
+  // characters would otherwise take time in proportion to its length for each.
+  static std::string_view Window(std::string_view utf8) {
+    constexpr std::size_t kWindow = 1024;
+    if (utf8.size() <= kWindow) return utf8;
+    std::size_t cut = kWindow;
+    // Never through a character: a sequence takes at most three continuation bytes.
+    while (cut > kWindow - 3 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+    return utf8.substr(0, cut);
+  }
+
   void Encode(std::string_view utf8, std::string& out) {
     while (!utf8.empty()) {
-      std::size_t used = encode_.Convert(utf8, out);
-      if (used == utf8.size()) break;
+      std::string_view window = Window(utf8);
+      std::size_t used = encode_.Convert(window, out);
+      if (used == window.size()) {
+        utf8.remove_prefix(used);
+        continue;
+      }
       out.push_back('?');  // the target code page lacks this character
       std::size_t skip = std::min(Utf8Length(static_cast<unsigned char>(utf8[used])), utf8.size() - used);
       utf8.remove_prefix(used + skip);

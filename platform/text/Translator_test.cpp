@@ -59,6 +59,26 @@ TEST_F(TranslatorTest, CharacterMissingInTargetBecomesQuestionMark) {
   EXPECT_EQ(translator_->GbToBig5("a"_gb + Utf8ToCP("ぁ", cp::GB2312) + "b"), "a?b");
 }
 
+// Each missing character used to cost time in proportion to the rest of the text.
+TEST_F(TranslatorTest, LongTextsOfMissingCharactersStayFast) {
+  const std::string kana = Utf8ToCP("ぁ", cp::GB2312);
+  struct Case {
+    std::string unit;
+    std::string expected;
+  };
+  const Case cases[] = {{kana, "?"}, {kana + "a", "?a"}, {kana + "中"_gb, "?" + Big5("中")}};
+  for (const Case& c : cases) {
+    std::string gb, expected;
+    for (int i = 0; i < 20000; ++i) {
+      gb += c.unit;
+      expected += c.expected;
+    }
+    EXPECT_EQ(translator_->GbToBig5(gb), expected);
+  }
+  // Big5 0x80 decodes to U+0080, which GBK lacks.
+  EXPECT_EQ(translator_->Big5ToGb(std::string(60000, '\x80')), std::string(60000, '?'));
+}
+
 TEST_F(TranslatorTest, LongTextsGrowOutput) {
   std::string gb, expected;
   for (int i = 0; i < 20000; ++i) {
