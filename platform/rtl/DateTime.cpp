@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/text/Dbcs.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ struct Parts {
 // shown on the 12-hour clock.
 bool TwelveHour(std::string_view f, std::size_t pos) {
   char quote = 0;
-  for (std::size_t i = pos; i < f.size(); ++i) {
+  for (std::size_t i = pos; i < f.size(); i += DbcsCharLen(f, i)) {
     char c = f[i];
     if (quote) {
       if (c == quote) quote = 0;
@@ -251,6 +252,12 @@ void FormatInto(std::string& out, std::string_view f, const Parts& p, int depth)
   char lastToken = ' ';
   std::size_t i = 0;
   while (i < f.size()) {
+    // A double-byte character is literal text, even when its trail byte is a letter.
+    if (std::size_t len = DbcsCharLen(f, i); len > 1) {
+      out.append(f.substr(i, len));
+      i += len;
+      continue;
+    }
     char c = f[i];
     char token = Upper(c);
     std::size_t count = 1;
@@ -349,7 +356,7 @@ void FormatInto(std::string& out, std::string_view f, const Parts& p, int depth)
         break;
       case '\'':
       case '"': {
-        std::size_t end = f.find(c, i + 1);
+        std::size_t end = DbcsFind(f, std::string_view(&c, 1), i + 1);
         if (end == std::string_view::npos) end = f.size();
         out.append(f.substr(i + 1, end - i - 1));
         i = end < f.size() ? end + 1 : end;

@@ -154,7 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"c", "2024/03/05 13:07:09"}, FormatCase{"", "2024/03/05 13:07:09"},
                     FormatCase{"t", "13:07"}, FormatCase{"tt", "13:07:09"}, FormatCase{"h am/pm", "1 pm"},
                     FormatCase{"hh AM/PM", "01 PM"}, FormatCase{"h a/p", "1 p"}, FormatCase{"'unterminated", "unterminated"},
-                    FormatCase{"[yyyy]", "[2024]"}));
+                    FormatCase{"[yyyy]", "[2024]"},
+                    // GB2312 text whose trail bytes are letters ("許" D4 53, "縣" BF 68, "癿" B0 6D) stay text
+                    FormatCase{"yyyy\xD4\x53 hh\xBF\x68", "2024\xD4\x53 13\xBF\x68"},
+                    FormatCase{"hh \xB0\x6D\xB0\x70", "13 \xB0\x6D\xB0\x70"}));
 
 TEST(DateTime, SeparatorsComeFromTheSettings) {
   const TFormatSettings& fs = FormatSettings();

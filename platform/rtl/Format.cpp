@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/text/CodePage.h"
+#include "platform/text/Dbcs.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ class Formatter {
     std::string out;
     std::size_t i = 0, n = f_.size();
     while (i < n) {
-      std::size_t pct = f_.find('%', i);
+      std::size_t pct = DbcsFind(f_, "%", i);
       if (pct == std::string_view::npos) {
         out.append(f_.substr(i));
         break;
