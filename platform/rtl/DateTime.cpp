@@ -202,10 +202,7 @@ const char* const kLongMonthNames[] = {"January", "February", "March",     "Apri
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 bool StartsNoCase(std::string_view s, std::size_t pos, std::string_view word) {
-  if (pos + word.size() > s.size()) return false;
-  for (std::size_t k = 0; k < word.size(); ++k)
-    if (Upper(s[pos + k]) != Upper(word[k])) return false;
-  return true;
+  return pos <= s.size() && StartsText(word, s.substr(pos));
 }
 
 void AppendNumber(std::string& out, int value, int minDigits) {

@@ -1,6 +1,8 @@
 // Exceptions helpers, number texts and trimming.
 #include "platform/rtl/SysUtils.h"
 
+#include "platform/text/Dbcs.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -384,12 +386,5 @@ std::string QuotedStr(std::string_view text) {
 }
 
 bool StartsText(std::string_view prefix, std::string_view text) {
-  if (prefix.size() > text.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char a = prefix[i], b = text[i];
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
-    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
-    if (a != b) return false;
-  }
-  return true;
+  return prefix.size() <= text.size() && DbcsSameText(prefix, text.substr(0, prefix.size()));
 }

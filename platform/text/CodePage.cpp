@@ -1,6 +1,7 @@
 // Code-page conversions through iconv, with the descriptors cached per thread, code
 // page and direction; UTF-8 is converted by hand.
 #include "platform/text/CodePage.h"
+#include "platform/text/Dbcs.h"
 
 #include <iconv.h>
 
@@ -252,14 +253,7 @@ std::atomic<int> g_override{0};
 std::atomic<int> g_derived{0};  // 0: not derived yet
 
 bool StartsNoCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char a = s[i], b = prefix[i];
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
-    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
-    if (a != b) return false;
-  }
-  return true;
+  return s.size() >= prefix.size() && DbcsSameText(s.substr(0, prefix.size()), prefix);
 }
 
 int FromLocale(std::string_view locale) {
