@@ -69,9 +69,24 @@ class TCanvas : public TPersistent {
   // `bitmap`'s rectangle `from` onto `to` (same size), its pixels of `transparent`
   // replaced by the brush colour.
   virtual void BrushCopy(const TRect& to, const TBitmap* bitmap, const TRect& from, TColor transparent);
-  // `text` in the font inside `rect`. Glyphs come from the text renderer that the page
-  // output installs; until then a bitmap receives no text pixels.
+  // `text` in the font inside `rect`, over what is there.
   virtual void DrawText(const std::string& text, const TRect& rect, TTextFormat format);
+  // `text` with its top-left corner at (x, y) on the brush (none for a clear brush);
+  // the pen position moves to the end of the text.
+  virtual void TextOut(int x, int y, const std::string& text);
+  // `rect` filled with the brush, then `text` from (x, y) clipped to `rect`.
+  virtual void TextRect(const TRect& rect, int x, int y, const std::string& text);
+  // A line in the pen from the pen position up to, not including, (x, y), which
+  // becomes the pen position.
+  TPoint PenPos() const { return penPos_; }
+  void MoveTo(int x, int y) { penPos_ = Point(x, y); }
+  virtual void LineTo(int x, int y);
+  // The ellipse inside `rect`, filled with the brush and edged with the pen.
+  virtual void Ellipse(const TRect& rect);
+  // A rectangle with corners rounded by ellipses `cornerWidth` x `cornerHeight`.
+  virtual void RoundRect(const TRect& rect, int cornerWidth, int cornerHeight);
+  // `bitmap` scaled to fill `rect` (a transparent bitmap leaves its transparent colour out).
+  virtual void StretchDraw(const TRect& rect, const TBitmap* bitmap);
   // Measured through the text metrics in force (TextMetrics.h).
   int TextWidth(std::string_view text) const;
   int TextHeight(std::string_view text) const;
@@ -82,6 +97,7 @@ class TCanvas : public TPersistent {
   std::unique_ptr<TPen> pen_;
   std::unique_ptr<TBrush> brush_;
   TCopyMode copyMode_ = cmSrcCopy;
+  TPoint penPos_;
 };
 
 QX_ENUM(TPixelFormat, pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom);

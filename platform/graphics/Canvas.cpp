@@ -46,6 +46,28 @@ void TCanvas::BrushCopy(const TRect& to, const TBitmap* bitmap, const TRect& fro
 
 void TCanvas::DrawText(const std::string&, const TRect&, TTextFormat) {}
 
+void TCanvas::TextOut(int x, int y, const std::string& text) { MoveTo(x + TextWidth(text), y); }
+
+void TCanvas::TextRect(const TRect& rect, int, int, const std::string&) { FillRect(rect); }
+
+void TCanvas::LineTo(int x, int y) { MoveTo(x, y); }
+
+void TCanvas::Ellipse(const TRect&) {}
+
+void TCanvas::RoundRect(const TRect&, int, int) {}
+
+void TCanvas::StretchDraw(const TRect& rect, const TBitmap* bitmap) {
+  if (bitmap == nullptr || bitmap->Empty() || rect.IsEmpty()) return;
+  bool transparent = bitmap->Transparent();
+  TColor key = ColorToRGB(bitmap->TransparentColor());
+  for (int y = rect.Top; y < rect.Bottom; ++y)
+    for (int x = rect.Left; x < rect.Right; ++x) {
+      TColor c = bitmap->Pixel((x - rect.Left) * bitmap->Width() / rect.Width(),
+                               (y - rect.Top) * bitmap->Height() / rect.Height());
+      if (!transparent || c != key) SetPixel(x, y, c);
+    }
+}
+
 int TCanvas::TextWidth(std::string_view text) const { return ::TextWidth(*font_, text); }
 
 int TCanvas::TextHeight(std::string_view text) const { return ::TextHeight(*font_, text); }
@@ -96,4 +118,34 @@ void TRecordingCanvas::DrawText(const std::string& text, const TRect& rect, TTex
   TCanvasCall& call = Record(TCanvasOp::DrawText, rect);
   call.Text = text;
   call.Format = format;
+}
+
+void TRecordingCanvas::TextOut(int x, int y, const std::string& text) {
+  TCanvasCall& call = Record(TCanvasOp::TextOut, Bounds(x, y, 0, 0));
+  call.From = Point(x, y);
+  call.Text = text;
+  MoveTo(x + TextWidth(text), y);
+}
+
+void TRecordingCanvas::TextRect(const TRect& rect, int x, int y, const std::string& text) {
+  TCanvasCall& call = Record(TCanvasOp::TextRect, rect);
+  call.From = Point(x, y);
+  call.Text = text;
+}
+
+void TRecordingCanvas::LineTo(int x, int y) {
+  TCanvasCall& call = Record(TCanvasOp::Line, {});
+  call.From = PenPos();
+  call.To = Point(x, y);
+  MoveTo(x, y);
+}
+
+void TRecordingCanvas::Ellipse(const TRect& rect) { Record(TCanvasOp::Ellipse, rect); }
+
+void TRecordingCanvas::RoundRect(const TRect& rect, int cornerWidth, int cornerHeight) {
+  Record(TCanvasOp::RoundRect, rect).To = Point(cornerWidth, cornerHeight);
+}
+
+void TRecordingCanvas::StretchDraw(const TRect& rect, const TBitmap* bitmap) {
+  Record(TCanvasOp::StretchDraw, rect).Bitmap = bitmap;
 }

@@ -6,15 +6,19 @@
 
 #include "platform/graphics/Bitmap.h"
 
-enum class TCanvasOp { FillRect, Draw, CopyRect, Rectangle, DrawFocusRect, BrushCopy, DrawText };
+enum class TCanvasOp {
+  FillRect, Draw, CopyRect, Rectangle, DrawFocusRect, BrushCopy, DrawText,
+  TextOut, TextRect, Line, Ellipse, RoundRect, StretchDraw
+};
 
 struct TCanvasCall {
   TCanvasOp Op = TCanvasOp::FillRect;
   TRect Rect;    // where it drew (Draw: the bitmap's bounds at its position)
   TRect Source;  // CopyRect and BrushCopy: the rectangle taken
-  const TBitmap* Bitmap = nullptr;  // Draw and BrushCopy
+  TPoint From, To;  // Line; TextOut and TextRect: From is the text's origin; RoundRect: To is the corner
+  const TBitmap* Bitmap = nullptr;  // Draw, BrushCopy and StretchDraw
   TColor Transparent = clNone;      // BrushCopy
-  std::string Text;                 // DrawText
+  std::string Text;                 // DrawText, TextOut, TextRect
   TTextFormat Format;
   TColor BrushColor = clWhite;
   TBrushStyle BrushStyle = bsSolid;
@@ -40,6 +44,12 @@ class TRecordingCanvas : public TCanvas {
   void DrawFocusRect(const TRect& rect) override;
   void BrushCopy(const TRect& to, const TBitmap* bitmap, const TRect& from, TColor transparent) override;
   void DrawText(const std::string& text, const TRect& rect, TTextFormat format) override;
+  void TextOut(int x, int y, const std::string& text) override;
+  void TextRect(const TRect& rect, int x, int y, const std::string& text) override;
+  void LineTo(int x, int y) override;
+  void Ellipse(const TRect& rect) override;
+  void RoundRect(const TRect& rect, int cornerWidth, int cornerHeight) override;
+  void StretchDraw(const TRect& rect, const TBitmap* bitmap) override;
 
  private:
   TCanvasCall& Record(TCanvasOp op, const TRect& rect);

@@ -69,8 +69,11 @@ void TFont::SetName(const std::string& name) {
 void TFont::SetCharset(TFontCharset charset) { Update(charset_, charset); }
 void TFont::SetColor(TColor color) { Update(color_, color); }
 void TFont::SetHeight(int height) { Update(height_, height); }
-int TFont::Size() const { return -MulDiv(height_, 72, ScreenPixelsPerInch); }
-void TFont::SetSize(int size) { SetHeight(-MulDiv(size, ScreenPixelsPerInch, 72)); }
+int TFont::Size() const { return -MulDiv(height_, 72, pixelsPerInch_); }
+void TFont::SetSize(int size) { SetHeight(-MulDiv(size, pixelsPerInch_, 72)); }
+void TFont::SetPixelsPerInch(int pixelsPerInch) {
+  if (pixelsPerInch > 0) pixelsPerInch_ = pixelsPerInch;
+}
 void TFont::SetStyle(TFontStyles style) { Update(style_, style); }
 void TFont::SetPitch(TFontPitch pitch) { Update(pitch_, pitch); }
 
@@ -82,11 +85,12 @@ bool TFont::SameAs(const TFont& other) const {
 void TFont::Assign(TPersistent* source) {
   auto* font = dynamic_cast<TFont*>(source);
   if (font == nullptr) return TGraphicsObject::Assign(source);
-  if (SameAs(*font)) return;
+  int height = font->pixelsPerInch_ == pixelsPerInch_ ? font->height_ : -MulDiv(font->Size(), pixelsPerInch_, 72);
+  if (SameAs(*font) && height == height_) return;
   name_ = font->name_;
   charset_ = font->charset_;
   color_ = font->color_;
-  height_ = font->height_;
+  height_ = height;
   style_ = font->style_;
   pitch_ = font->pitch_;
   Changed();

@@ -69,6 +69,10 @@ class TFont : public TGraphicsObject {
   void SetStyle(TFontStyles style);
   TFontPitch Pitch() const { return pitch_; }
   void SetPitch(TFontPitch pitch);
+  // The resolution Size converts at: the screen's, or a page's device resolution. A font
+  // assigned from one of another resolution keeps its point size.
+  int PixelsPerInch() const { return pixelsPerInch_; }
+  void SetPixelsPerInch(int pixelsPerInch);
 
   void Assign(TPersistent* source) override;
   bool SameAs(const TFont& other) const;
@@ -82,6 +86,7 @@ class TFont : public TGraphicsObject {
   int height_ = -11;
   TFontStyles style_;
   TFontPitch pitch_ = fpDefault;
+  int pixelsPerInch_ = ScreenPixelsPerInch;
 };
 
 QX_ENUM(TPenStyle, psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame);
