@@ -1,5 +1,7 @@
 #include "demo/DemoInstall.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -119,16 +121,45 @@ void WriteLanguagePackages(const fs::path& installFolder) {
                 LangPackageText(package, language));
 }
 
-std::string EnvText(const TDemoInstallation& inst) {
-  return "export QX_REGISTRY='" + inst.RegistryFile + "'\nexport QX_APPSERVER_DB='" + inst.DatabaseFile +
-         "'\nexport QX_HOST_DB='" + inst.DatabaseFile + "'\n";
+// Single-quoted for sh: a quote inside ends the quoting, is escaped and reopens it.
+std::string ShellQuoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// What the layout writes at the top of the work folder; demo.env marks an installation.
+const char* const kLayoutNames[] = {"demo.env", "registry.reg", "Halvorant", "Data"};
+
+// Why the folder is not fit to lay out in; empty when it is.
+std::string FolderInUse(const fs::path& work) {
+  std::error_code error;
+  if (!fs::is_directory(work, error)) return {};
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(work)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names)
+    if (std::find(std::begin(kLayoutNames), std::end(kLayoutNames), name) == std::end(kLayoutNames))
+      return "\"" + work.string() + "\" holds \"" + name + "\", which is not part of a demo installation";
+  if (!names.empty() && !fs::is_regular_file(work / "demo.env", error))
+    return "\"" + work.string() + "\" holds \"" + names.front() + "\" but no demo.env: not an earlier demo installation";
+  return {};
 }
 
 }  // namespace
 
+std::string DemoEnvironment(const TDemoInstallation& inst) {
+  return "export QX_REGISTRY=" + ShellQuoted(inst.RegistryFile) + "\nexport QX_APPSERVER_DB=" +
+         ShellQuoted(inst.DatabaseFile) + "\nexport QX_HOST_DB=" + ShellQuoted(inst.DatabaseFile) + "\n";
+}
+
 TDemoInstallation LayOutDemoInstallation(const std::string& workFolder, const TDemoInstallOptions& options) {
   fs::path work = fs::absolute(workFolder).lexically_normal();
   if (work.filename().empty()) work = work.parent_path();  // "/x/" names the folder "/x"
+  std::error_code error;
+  if (fs::exists(work, error) && !fs::is_directory(work, error))
+    throw EInOutError("\"" + work.string() + "\" is not a folder", ENOTDIR);
+  if (std::string reason = FolderInUse(work); !reason.empty() && !options.Force) throw EDemoFolderInUse(reason);
   fs::path client = work / "Halvorant" / "Client", server = work / "Halvorant" / "Server";
   TDemoInstallation inst;
   inst.WorkFolder = Folder(work);
@@ -138,6 +169,8 @@ TDemoInstallation LayOutDemoInstallation(const std::string& workFolder, const TD
   inst.ClientPath = Folder(client);
   inst.ServerPath = Folder(server);
 
+  // The marker first, so that an interrupted layout is still recognised as one.
+  WriteFile(inst.EnvFile, DemoEnvironment(inst));
   WriteFile(inst.RegistryFile, RegistryText(inst));
   WriteFile(client / "HalvorantC.ini", ClientIni(options));
   WriteFile(client / "UserDef.ini", UserDefIni());
@@ -146,8 +179,8 @@ TDemoInstallation LayOutDemoInstallation(const std::string& workFolder, const TD
   fs::create_directories(server / "S_PKG");
   WriteLanguagePackages(client);
   WriteLanguagePackages(server);
-  WriteFile(inst.EnvFile, EnvText(inst));
   fs::create_directories(work / "Data");
-  if (options.CreateDatabase || !fs::exists(inst.DatabaseFile)) CreateDemoDatabase(inst.DatabaseFile, options.Data);
+  inst.DatabaseCreated = options.CreateDatabase || !fs::exists(inst.DatabaseFile);
+  if (inst.DatabaseCreated) CreateDemoDatabase(inst.DatabaseFile, options.Data);
   return inst;
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "demo/DemoDatabase.h"
+#include "platform/rtl/SysUtils.h"
 
 struct TDemoInstallOptions {
   // The application server the client INI names; "127.0.0.1" makes the plug-in
@@ -19,12 +20,25 @@ struct TDemoInstallOptions {
   std::string ServerAddress = "127.0.0.1";
   int ServerPort = 211;
   bool CreateDatabase = true;  // false keeps an existing database file
+  // Lays out over a folder that holds other things than an earlier demo installation.
+  bool Force = false;
   TDemoOptions Data;
 };
 
 struct TDemoInstallation {
   std::string WorkFolder;  // absolute, ending in "/"
   std::string RegistryFile, EnvFile, DatabaseFile, ClientPath, ServerPath;
+  bool DatabaseCreated = false;  // false: an existing database was kept
 };
 
+// The work folder holds other things than an earlier demo installation.
+QX_EXCEPTION(EDemoFolderInUse, Exception);
+
+// Lays out the installation in `workFolder` (created when missing). Unless
+// options.Force, the folder must be empty or hold an earlier demo installation (its
+// demo.env, with nothing beside it but what the layout writes); else EDemoFolderInUse
+// and nothing is written.
 TDemoInstallation LayOutDemoInstallation(const std::string& workFolder, const TDemoInstallOptions& options = {});
+
+// The settings to export, in sh syntax (the text of demo.env).
+std::string DemoEnvironment(const TDemoInstallation& inst);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/sys/IniFiles.h"
 #include "platform/sys/Registry.h"
@@ -93,6 +97,80 @@ TEST_F(DemoInstallTest, KeepsAnExistingDatabaseWhenAsked) {
   LayOutDemoInstallation(work_, options);
   TSqliteDb db(inst.DatabaseFile);
   EXPECT_EQ(db.Query("SELECT COUNT(*) FROM RMATA WHERE TA019 = '9'")[0][0].AsInteger(), 3);
+}
+
+// What the folder holds, as paths relative to it ("Data/" for a folder).
+std::vector<std::string> Contents(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    names.push_back(fs::relative(entry.path(), folder).string() + (entry.is_directory() ? "/" : ""));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void Touch(const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << "x";
+}
+
+TEST_F(DemoInstallTest, LaysOutOnlyOverNothingOrAnEarlierInstallationUnlessForced) {
+  TDemoInstallOptions options;
+  options.Data.RepairCalls = 1;
+  struct Case {
+    std::vector<const char*> Files;  // what the folder holds before
+    const char* Refusal;             // "" when the layout goes ahead
+  } cases[] = {
+      {{}, ""},
+      {{"demo.env", "Data/demo.db", "Data/old.db", "Halvorant/Client/Log/today.log"}, ""},
+      {{"demo.env", "registry.reg", "notes.txt"}, "holds \"notes.txt\", which is not part of a demo installation"},
+      {{"Data/demo.db"}, "holds \"Data\" but no demo.env: not an earlier demo installation"},
+  };
+  for (const Case& c : cases) {
+    fs::path work = fs::path(work_) / "w";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    for (const char* file : c.Files) Touch(work / file);
+    const std::vector<std::string> before = Contents(work);
+    if (*c.Refusal == '\0') {
+      EXPECT_NO_THROW(LayOutDemoInstallation(work.string(), options)) << c.Files.size();
+      continue;
+    }
+    try {
+      LayOutDemoInstallation(work.string(), options);
+      ADD_FAILURE() << c.Refusal;
+    } catch (const EDemoFolderInUse& e) {
+      EXPECT_EQ(e.Message(), "\"" + work.string() + "\" " + c.Refusal);
+    }
+    EXPECT_EQ(Contents(work), before) << c.Refusal;
+    options.Force = true;
+    TDemoInstallation inst = LayOutDemoInstallation(work.string(), options);
+    options.Force = false;
+    EXPECT_TRUE(fs::is_regular_file(inst.EnvFile)) << c.Refusal;
+    for (const char* file : c.Files) EXPECT_TRUE(fs::exists(work / file)) << "forcing removes nothing: " << file;
+  }
+  Touch(fs::path(work_) / "file");
+  EXPECT_THROW(LayOutDemoInstallation(work_ + "/file", options), EInOutError);
+}
+
+TEST_F(DemoInstallTest, SettingsToExportAreQuotedForTheShell) {
+  TDemoInstallOptions options;
+  options.Data.RepairCalls = 1;
+  const std::string folder = work_ + "/it's $HOME `id`";
+  TDemoInstallation inst = LayOutDemoInstallation(folder, options);
+  std::ifstream in(inst.EnvFile);
+  std::string env((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(env, DemoEnvironment(inst));
+  setenv("QX_TEST_ENV_FILE", inst.EnvFile.c_str(), 1);
+  FILE* sh = popen("env -i QX_TEST_ENV_FILE=\"$QX_TEST_ENV_FILE\" sh -c "
+                   "'. \"$QX_TEST_ENV_FILE\" && printf %s \"$QX_REGISTRY|$QX_APPSERVER_DB|$QX_HOST_DB\"'",
+                   "r");
+  unsetenv("QX_TEST_ENV_FILE");
+  ASSERT_NE(sh, nullptr);
+  char buffer[1024] = {};
+  std::string got(buffer, fread(buffer, 1, sizeof buffer - 1, sh));
+  pclose(sh);
+  EXPECT_EQ(got, inst.RegistryFile + "|" + inst.DatabaseFile + "|" + inst.DatabaseFile);
+  EXPECT_EQ(inst.RegistryFile, folder + "/registry.reg");
 }
 
 }  // namespace

@@ -1,47 +1,48 @@
-// qxdemo WORKFOLDER [--server ADDRESS] [--port N] [--calls N] [--keep-db]
+// qxdemo [OPTION]... WORKFOLDER
 // Lays out the demo installation and creates the demo company's database in
-// WORKFOLDER, then prints the settings to export.
-#include <cstdio>
-#include <cstdlib>
+// WORKFOLDER, then says what it wrote and which settings to export.
 #include <exception>
+#include <iostream>
 #include <string>
 
 #include "demo/DemoInstall.h"
+#include "platform/sys/CommandLine.h"
 
 namespace {
-bool ParseNumber(const char* text, int low, int high, int& value) {
-  char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (*text == '\0' || *end != '\0' || v < low || v > high) return false;
-  value = static_cast<int>(v);
-  return true;
+
+void Report(const TDemoInstallation& inst) {
+  std::cout << TerminalText("Laid out the demo installation in " + inst.WorkFolder + ":\n"
+                            "  registry.reg       the registry\n"
+                            "  Halvorant/Client/  the client folder: HalvorantC.ini, UserDef.ini, language packages\n"
+                            "  Halvorant/Server/  the server folder: HalvorantS.ini, language packages\n"
+                            "  Data/demo.db       the demo company's database (" +
+                            (inst.DatabaseCreated ? "new" : "kept") + ")\n"
+                            "Settings to export (also in " + inst.EnvFile + "):\n" + DemoEnvironment(inst));
 }
 
-int Usage() {
-  std::fprintf(stderr, "usage: qxdemo WORKFOLDER [--server ADDRESS] [--port N] [--calls N] [--keep-db]\n");
-  return 2;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
+  std::string folder;
   TDemoInstallOptions options;
-  for (int i = 2; i < argc; ++i) {
-    std::string arg = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (arg == "--server" && hasValue) options.ServerAddress = argv[++i];
-    else if (arg == "--port" && hasValue && ParseNumber(argv[++i], 1, 65535, options.ServerPort)) continue;
-    else if (arg == "--calls" && hasValue && ParseNumber(argv[++i], 0, 1000000, options.Data.RepairCalls)) continue;
-    else if (arg == "--keep-db") options.CreateDatabase = false;
-    else return Usage();
-  }
+  bool keepDb = false;
+  TCommandLine line("qxdemo", "Lays out the demo installation and the demo company's database in WORKFOLDER.");
+  line.Operand("WORKFOLDER", "the folder to lay out in (created when missing)", TextArg(folder))
+      .Option("--server", "ADDRESS", "the application server's address (default 127.0.0.1: in process)",
+              TextArg(options.ServerAddress))
+      .Option("--port", "N", "the application server's port (default 211)", NumberArg(options.ServerPort, 1, 65535))
+      .Option("--calls", "N", "how many repair calls the database holds (default 300)",
+              NumberArg(options.Data.RepairCalls, 0, 1000000))
+      .Flag("--keep-db", "keep an existing database instead of creating it anew", keepDb)
+      .Flag("--force", "lay out even over a folder that holds other things", options.Force);
+  if (auto exit = line.Parse(argc, argv)) return *exit;
+  options.CreateDatabase = !keepDb;
   try {
-    TDemoInstallation inst = LayOutDemoInstallation(argv[1], options);
-    std::printf("QX_REGISTRY=%s\nQX_APPSERVER_DB=%s\nQX_HOST_DB=%s\n", inst.RegistryFile.c_str(),
-                inst.DatabaseFile.c_str(), inst.DatabaseFile.c_str());
-    return 0;
+    Report(LayOutDemoInstallation(folder, options));
+    return kExitSuccess;
+  } catch (const EDemoFolderInUse& e) {
+    return line.Fail(e.Message() + "; nothing written (--force lays out over it)");
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "qxdemo: %s\n", e.what());
-    return 1;
+    return line.Fail(e.what());
   }
 }

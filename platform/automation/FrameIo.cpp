@@ -35,8 +35,9 @@ TIoStatus WaitFor(int fd, short events, TDeadline deadline, int wakeFd) {
   }
 }
 
-TIoStatus RecvExact(int fd, char* buffer, std::size_t size, TDeadline deadline, int wakeFd) {
-  std::size_t got = 0;
+// `got` counts the bytes received, also when the rest does not arrive.
+TIoStatus RecvExact(int fd, char* buffer, std::size_t size, TDeadline deadline, int wakeFd, std::size_t& got) {
+  got = 0;
   while (got < size) {
     const ssize_t n = recv(fd, buffer + got, size - got, 0);
     if (n > 0) {
@@ -142,6 +143,16 @@ TSocket ListenTcp(const std::string& address, std::uint16_t port, std::uint16_t&
   return sock;
 }
 
+std::string PeerName(int fd) {
+  sockaddr_in addr{};
+  socklen_t len = sizeof addr;
+  char text[INET_ADDRSTRLEN] = {};
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || addr.sin_family != AF_INET ||
+      !inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text))
+    return "an unknown peer";
+  return std::string(text) + ":" + std::to_string(ntohs(addr.sin_port));
+}
+
 TSocket AcceptTcp(int listenFd, bool& transient) {
   TSocket sock(accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
   if (sock.IsOpen()) SetNoDelay(sock.Fd());
@@ -168,11 +179,13 @@ TIoStatus WaitReadable(int fd, TDeadline deadline, int wakeFd) { return WaitFor(
 
 TFrameRead ReadFrame(int fd, std::string& payload, std::uint32_t maxSize, TDeadline deadline, int wakeFd) {
   unsigned char header[4];
-  if (TIoStatus s = RecvExact(fd, reinterpret_cast<char*>(header), 4, deadline, wakeFd); s != TIoStatus::Ok) return {s};
+  std::size_t got = 0;
+  if (TIoStatus s = RecvExact(fd, reinterpret_cast<char*>(header), 4, deadline, wakeFd, got); s != TIoStatus::Ok)
+    return {s, 0, got > 0};
   const std::uint32_t length = header[0] | (header[1] << 8) | (header[2] << 16) | (std::uint32_t{header[3]} << 24);
-  if (length > maxSize) return {TIoStatus::TooLarge, length};
+  if (length > maxSize) return {TIoStatus::TooLarge, length, true};
   payload.resize(length);
-  return {RecvExact(fd, payload.data(), length, deadline, wakeFd)};
+  return {RecvExact(fd, payload.data(), length, deadline, wakeFd, got), 0, true};
 }
 
 TIoStatus WriteFrame(int fd, std::string_view payload, TDeadline deadline, int wakeFd) {

@@ -32,6 +32,7 @@ enum class TIoStatus { Ok, Closed, TimedOut, Woken, TooLarge };
 struct TFrameRead {
   TIoStatus Status;
   std::uint64_t Length = 0;  // the announced length when TooLarge
+  bool Started = false;      // some byte of the frame arrived
 };
 
 // Non-blocking TCP. ConnectTcp gives an empty socket and sets `error` on failure;
@@ -41,6 +42,9 @@ TSocket ListenTcp(const std::string& address, std::uint16_t port, std::uint16_t&
 // An empty socket when nothing could be accepted; `transient` tells whether trying
 // again at once makes sense.
 TSocket AcceptTcp(int listenFd, bool& transient);
+// "ADDRESS:PORT" of the other end of a connected socket; "an unknown peer" when the
+// system does not say.
+std::string PeerName(int fd);
 
 // Waits for the first byte of a frame; then the rest must arrive before `deadline`.
 TIoStatus WaitReadable(int fd, TDeadline deadline, int wakeFd);

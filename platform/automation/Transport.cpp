@@ -3,7 +3,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "platform/automation/Automation.h"
 #include "platform/automation/FrameIo.h"
@@ -144,15 +146,24 @@ void TAutomationServer::ReapFinished() {
   }
 }
 
+void TAutomationServer::LogLine(const std::string& line) const {
+  if (log_) log_(line);
+}
+
 void TAutomationServer::AcceptLoop() {
+  bool failing = false;  // one line for a run of failures, not one per attempt
   while (WaitReadable(listenFd_, NoDeadline(), wakeFd_) == TIoStatus::Ok) {
     bool transient = false;
     TSocket accepted = AcceptTcp(listenFd_, transient);
+    const int error = errno;
     if (!accepted.IsOpen()) {
+      if (!transient && !failing) LogLine(std::string("cannot accept a connection: ") + std::strerror(error));
+      failing = failing || !transient;
       // Out of descriptors and the like: wait a little instead of spinning.
       if (!transient) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       continue;
     }
+    failing = false;
     ReapFinished();
     auto conn = std::make_unique<Connection>();
     conn->Socket = std::move(accepted);
@@ -168,28 +179,44 @@ void TAutomationServer::Serve(Connection& conn) {
   DispatchPtr object;
   try {
     object = factory_();
+  } catch (const std::exception& e) {
+    LogLine("connection from " + PeerName(fd) + " refused: " + e.what());
   } catch (...) {
+    LogLine("connection from " + PeerName(fd) + " refused");
   }
-  std::string payload;
-  while (object && WaitReadable(fd, NoDeadline(), wakeFd_) == TIoStatus::Ok) {
-    const TDeadline deadline = DeadlineIn(frameTimeoutMs_);
-    const TFrameRead read = ReadFrame(fd, payload, kMaxFrameSize, deadline, wakeFd_);
-    if (read.Status == TIoStatus::TooLarge) {
-      WriteFrame(fd, FailureReply("EFrameError", TooLargeMessage(read.Length)), deadline, wakeFd_);
-      break;
-    }
-    if (read.Status != TIoStatus::Ok) break;
-    try {
-      if (WriteFrame(fd, HandleRequestFrame(*object, payload), DeadlineIn(frameTimeoutMs_), wakeFd_) != TIoStatus::Ok)
-        break;
-    } catch (const EFrameError& e) {
-      WriteFrame(fd, FailureReply(e.ClassName(), e.Message()), deadline, wakeFd_);
-      break;
-    }
+  if (object) {
+    const std::string peer = PeerName(fd);  // while the socket is still connected
+    if (std::string reason = ServeRequests(fd, *object); !reason.empty())
+      LogLine("connection from " + peer + " closed: " + reason);
   }
   object.reset();  // the connection's login state ends with it
   conn.Socket.Close();
   conn.Done = true;
+}
+
+std::string TAutomationServer::ServeRequests(int fd, IDispatch& object) {
+  std::string payload;
+  while (WaitReadable(fd, NoDeadline(), wakeFd_) == TIoStatus::Ok) {
+    const TDeadline deadline = DeadlineIn(frameTimeoutMs_);
+    const TFrameRead read = ReadFrame(fd, payload, kMaxFrameSize, deadline, wakeFd_);
+    if (read.Status == TIoStatus::TooLarge) {
+      WriteFrame(fd, FailureReply("EFrameError", TooLargeMessage(read.Length)), deadline, wakeFd_);
+      return TooLargeMessage(read.Length);
+    }
+    if (read.Status == TIoStatus::TimedOut)
+      return "request incomplete after " + std::to_string(frameTimeoutMs_) + " ms";
+    if (read.Status == TIoStatus::Closed && read.Started) return "lost in the middle of a request";
+    if (read.Status != TIoStatus::Ok) return {};
+    try {
+      const TIoStatus sent = WriteFrame(fd, HandleRequestFrame(object, payload), DeadlineIn(frameTimeoutMs_), wakeFd_);
+      if (sent == TIoStatus::Woken) return {};
+      if (sent != TIoStatus::Ok) return "the reply could not be sent";
+    } catch (const EFrameError& e) {
+      WriteFrame(fd, FailureReply(e.ClassName(), e.Message()), deadline, wakeFd_);
+      return e.Message();
+    }
+  }
+  return {};
 }
 
 // ---- client ----

@@ -41,6 +41,10 @@ class TAutomationServer {
   TAutomationServer& operator=(const TAutomationServer&) = delete;
 
   void SetFrameTimeoutMs(int ms) { frameTimeoutMs_ = ms; }  // before Start
+  // Gets one line for each connection refused or closed on an error, naming the peer
+  // and the reason (never what was sent); called from the connection's thread.
+  // Before Start.
+  void SetLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
   void Start();  // binds and listens; EOSError when that fails
   // Closes the listener and every connection, waits for calls in progress to end.
   void Stop();
@@ -51,12 +55,16 @@ class TAutomationServer {
   struct Connection;
   void AcceptLoop();
   void Serve(Connection& conn);
+  // Empty when the connection ended in order; else why it was closed.
+  std::string ServeRequests(int fd, IDispatch& object);
+  void LogLine(const std::string& line) const;
   void ReapFinished();
 
   std::function<DispatchPtr()> factory_;
   std::string bindAddress_;
   std::uint16_t port_;
   int frameTimeoutMs_ = kDefaultFrameTimeoutMs;
+  std::function<void(const std::string&)> log_;
   int listenFd_ = -1;
   int wakeFd_ = -1;  // readable once stopping: wakes every waiting thread
   std::atomic<bool> stopping_{false};

@@ -1,8 +1,12 @@
 #include "platform/automation/Transport.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "platform/automation/Automation.h"
@@ -51,6 +55,12 @@ class TRawPeer {
   }
   void Send(std::string_view bytes) { EXPECT_EQ(SendBytes(socket_.Fd(), bytes, DeadlineIn(5000), -1), TIoStatus::Ok); }
   TFrameRead Read(std::string& payload) { return ReadFrame(socket_.Fd(), payload, kMaxFrameSize, DeadlineIn(5000), -1); }
+  std::string LocalPort() const {
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    getsockname(socket_.Fd(), reinterpret_cast<sockaddr*>(&addr), &len);
+    return std::to_string(ntohs(addr.sin_port));
+  }
 
  private:
   TSocket socket_;
@@ -167,6 +177,85 @@ TEST(TransportServer, StalledFrameIsDroppedAfterTheFrameTimeout) {
   peer.Send(Header(100).substr(0, 2));
   std::string payload;
   EXPECT_EQ(peer.Read(payload).Status, TIoStatus::Closed);
+}
+
+// The server's log lines, gathered from its connection threads.
+class TLogLines {
+ public:
+  std::function<void(const std::string&)> Sink() {
+    return [this](const std::string& line) {
+      std::lock_guard lock(mutex_);
+      lines_.push_back(line);
+    };
+  }
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+  }
+  // The lines once there are `count` of them (or after five seconds).
+  std::vector<std::string> Wait(std::size_t count) {
+    for (int i = 0; i < 500 && Size() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  std::size_t Size() {
+    std::lock_guard lock(mutex_);
+    return lines_.size();
+  }
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+TEST(TransportServer, LogsEachConnectionClosedOnAnErrorWithoutWhatWasSent) {
+  TLogLines log;
+  TAutomationServer server([] { return std::make_shared<TSession>(); });
+  server.SetFrameTimeoutMs(200);
+  server.SetLog(log.Sink());
+  server.Start();
+  {
+    Variant proxy = ConnectAutomation("127.0.0.1", server.Port(), 5000, 5000);
+    OleCall(proxy, "Login", {"hunter2"});
+  }  // an orderly close is not logged
+  const struct {
+    std::string Bytes;
+    bool Close;
+    std::string Reason;
+  } cases[] = {
+      {Frame(EncodeVariant(VarArrayOf({7, "Login", VarArrayOf({"hunter2"})}))), false,
+       "Malformed request: invocation kind 7"},
+      {Header(kMaxFrameSize + 1), false, "Frame of " + std::to_string(kMaxFrameSize + 1) + " bytes exceeds the limit of " +
+                                        std::to_string(kMaxFrameSize) + " bytes"},
+      {Header(100) + "hunter2", true, "lost in the middle of a request"},
+      {Header(100) + "hunter2", false, "request incomplete after 200 ms"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    std::string peerPort;
+    {
+      TRawPeer peer = TRawPeer::Connect(server.Port());
+      peerPort = peer.LocalPort();
+      peer.Send(c.Bytes);
+      if (!c.Close) lines = log.Wait(1);
+    }
+    if (c.Close) lines = log.Wait(1);
+    ASSERT_EQ(lines.size(), 1u) << c.Reason;
+    EXPECT_EQ(lines[0], "connection from 127.0.0.1:" + peerPort + " closed: " + c.Reason);
+    log.Clear();
+  }
+  server.Stop();
+}
+
+TEST(TransportServer, LogsEachConnectionRefused) {
+  TLogLines log;
+  TAutomationServer server([]() -> DispatchPtr { throw EFOpenError("Cannot open /srv/demo.db"); });
+  server.SetLog(log.Sink());
+  server.Start();
+  TRawPeer peer = TRawPeer::Connect(server.Port());
+  std::vector<std::string> lines = log.Wait(1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "connection from 127.0.0.1:" + peer.LocalPort() + " refused: Cannot open /srv/demo.db");
 }
 
 TEST(TransportServer, StopEndsIdleConnectionsAndTheirCallsFail) {

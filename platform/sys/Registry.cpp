@@ -12,7 +12,6 @@
 namespace {
 
 constexpr std::size_t npos = std::string::npos;
-constexpr int kUtf8 = 65001;
 
 std::string& RegistryFileOverride() {
   static std::string path;
@@ -35,7 +34,7 @@ std::string ReadRegistryText() {
   bool hasBom = bytes.starts_with(bom);
   if (hasBom) bytes.erase(0, bom.size());
   bool utf8 = false;
-  std::u16string wide = DecodeCP(bytes, kUtf8, &utf8);
+  std::u16string wide = DecodeCP(bytes, cp::Utf8, &utf8);
   bool ascii = !hasBom && WideToUtf8(wide).size() == wide.size();
   if (!utf8 || ascii) return bytes;
   return EncodeCP(wide, SystemCodePage());

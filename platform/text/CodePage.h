@@ -8,6 +8,7 @@ namespace cp {
 inline constexpr int GB2312 = 936;
 inline constexpr int Big5 = 950;
 inline constexpr int English = 437;
+inline constexpr int Utf8 = 65001;
 }  // namespace cp
 
 // Decodes 8-bit text of `codePage`. Invalid sequences end the decoding there when

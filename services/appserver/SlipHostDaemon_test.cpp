@@ -7,6 +7,7 @@
 #include "demo/DemoDatabase.h"
 #include "services/appserver/SlipHostDaemonProcess.h"
 #include "platform/automation/Automation.h"
+#include "platform/automation/FrameIo.h"
 #include "platform/automation/Transport.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/ProviderProtocol.h"
@@ -53,6 +54,27 @@ TEST(SlipHostDaemon, ServesTwoClientsEachWithItsOwnLogin) {
   a = Variant();
   b = Variant();
   EXPECT_EQ(daemon.Stop(), 0);
+}
+
+TEST(SlipHostDaemon, LogsAConnectionClosedOnAnErrorOnStandardError) {
+  TTempDemoDatabase demo;
+  TSlipHostDaemon daemon(demo.Path());
+  std::uint16_t port = daemon.Port();
+  ASSERT_GT(port, 0);
+  {
+    Variant good(ConnectAutomation("127.0.0.1", port));
+    OleCall(good, "Connect", {Login(u"DS")});
+  }
+  std::string error;
+  TSocket raw = ConnectTcp("127.0.0.1", port, DeadlineIn(5000), error);
+  ASSERT_TRUE(raw.IsOpen()) << error;
+  ASSERT_EQ(SendBytes(raw.Fd(), std::string("\x05\x00\x00\x00\x01\x02\x03\x04\x05", 9), DeadlineIn(5000), -1),
+            TIoStatus::Ok);
+  std::string line = daemon.ReadLine(TChildProcess::Err);
+  EXPECT_TRUE(line.starts_with("sliphostd: connection from 127.0.0.1:")) << line;
+  EXPECT_NE(line.find(" closed: Malformed request"), std::string::npos) << line;
+  EXPECT_EQ(daemon.Stop(), 0);
+  EXPECT_EQ(daemon.Text(TChildProcess::Err), "") << "one line for the one connection closed on an error";
 }
 
 TEST(SlipHostDaemon, RefusesAMissingDatabaseAndBadArguments) {

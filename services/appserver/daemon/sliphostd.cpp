@@ -1,48 +1,29 @@
-// sliphostd DATABASE [PORT] [--bind ADDRESS] [--prefix PREFIX]
+// sliphostd [OPTION]... DATABASE [PORT]
 // Serves "SlipHost.Class1" over the automation transport: one server object per
 // connection, each with its own connection to DATABASE. Listens on 127.0.0.1 unless
 // --bind names another address; PORT 0 (the default) lets the system pick one. Once
-// listening it prints "listening on ADDRESS:PORT" and runs until SIGINT or SIGTERM.
+// listening it prints "listening on ADDRESS:PORT" and runs until SIGINT or SIGTERM;
+// each connection refused or closed on an error is one line on standard error.
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <string>
 
 #include "platform/automation/Transport.h"
+#include "platform/sys/CommandLine.h"
 #include "services/appserver/SlipHostObject.h"
-
-namespace {
-
-int Usage() {
-  std::fprintf(stderr, "usage: sliphostd DATABASE [PORT] [--bind ADDRESS] [--prefix PREFIX]\n");
-  return 2;
-}
-
-bool ParsePort(const std::string& text, std::uint16_t& port) {
-  char* end = nullptr;
-  long value = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || value < 0 || value > 65535) return false;
-  port = static_cast<std::uint16_t>(value);
-  return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   TSlipHostConfig config;
   std::string bind = "127.0.0.1";
   std::uint16_t port = 0;
-  bool havePort = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--bind" && i + 1 < argc) bind = argv[++i];
-    else if (arg == "--prefix" && i + 1 < argc) config.TablePrefix = argv[++i];
-    else if (config.DatabaseFile.empty() && !arg.starts_with("--")) config.DatabaseFile = arg;
-    else if (!havePort && ParsePort(arg, port)) havePort = true;
-    else return Usage();
-  }
-  if (config.DatabaseFile.empty()) return Usage();
+  TCommandLine line("sliphostd", "Serves the application server \"SlipHost.Class1\" over DATABASE until SIGINT or SIGTERM.");
+  line.Operand("DATABASE", "the SQLite database file (see qxdemo)", TextArg(config.DatabaseFile))
+      .Operand("PORT", "the port to listen on; 0 (the default) lets the system pick", NumberArg(port), false)
+      .Option("--bind", "ADDRESS", "the IPv4 address to listen on (default 127.0.0.1)", TextArg(bind))
+      .Option("--prefix", "PREFIX", "the table-owner prefix \"$$\" stands for in SQL (default none)",
+              TextArg(config.TablePrefix));
+  if (auto exit = line.Parse(argc, argv)) return *exit;
 
   sigset_t signals;
   sigemptyset(&signals);
@@ -53,15 +34,15 @@ int main(int argc, char** argv) {
   try {
     TSlipHost probe(config);  // fails now, not at the first client, when the file cannot be opened
     TAutomationServer server([config] { return CreateSlipHostObject(config); }, bind, port);
+    server.SetLog([&line](const std::string& message) { line.Log(message); });
     server.Start();
     std::printf("listening on %s:%u\n", bind.c_str(), static_cast<unsigned>(server.Port()));
     std::fflush(stdout);
     int received = 0;
     sigwait(&signals, &received);
     server.Stop();
-    return 0;
+    return kExitSuccess;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "sliphostd: %s\n", e.what());
-    return 1;
+    return line.Fail(e.what());
   }
 }
