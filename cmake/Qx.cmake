@@ -1,4 +1,5 @@
-# Shared build rules: one static library per folder, its tests, fuzz targets and benchmarks.
+# Shared build rules: one library per folder (platform/ folders as pieces of one shared
+# library), its tests, fuzz targets and benchmarks.
 
 set(QX_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -21,30 +22,48 @@ elseif(QX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# qx_module(<name> [DEPS <targets...>] [LIBS <libs...>])
-# Builds every *.cpp of the current folder except *_test.cpp, *_fuzz.cpp and *_bench.cpp
-# into the static library <name>; *_test.cpp become the test program <name>_tests and
-# *_fuzz.cpp one libFuzzer program each.
+# qx_module(<name> [DEPS <targets...>] [LIBS <libs...>] [TEST_LIBS <targets...>]
+#           [REGISTER <header> <function>] [SOLO_TESTS <files...>])
+# Builds every *.cpp of the current folder except *_test.cpp, *_fuzz.cpp, *_bench.cpp and
+# *_testlib.cpp into the library <name>; *_test.cpp become the test program <name>_tests,
+# each SOLO_TESTS file a test program of its own (<name>_<stem>), each *_testlib.cpp a
+# loadable module for the tests (its path in <STEM>_PATH), *_fuzz.cpp one libFuzzer
+# program each.
+# A folder under platform/ is a piece of the one shared platform library: its objects go
+# into qxplatform and <name> stands for that library. Elsewhere <name> is a static archive.
+# REGISTER names the registration of the module's classes that its test programs call
+# before any test runs, as the library's start-up does.
 function(qx_module name)
-  cmake_parse_arguments(QX "" "" "DEPS;LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(QX "" "" "DEPS;LIBS;TEST_LIBS;REGISTER;SOLO_TESTS" ${ARGN})
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(TRANSFORM QX_SOLO_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   set(lib_sources "")
   set(test_sources "")
   set(fuzz_sources "")
+  set(testlib_sources "")
   foreach(src IN LISTS all_sources)
-    if(src MATCHES "_test\\.cpp$")
+    if(src IN_LIST QX_SOLO_TESTS)
+      continue()
+    elseif(src MATCHES "_test\\.cpp$")
       list(APPEND test_sources ${src})
     elseif(src MATCHES "_fuzz\\.cpp$")
       list(APPEND fuzz_sources ${src})
+    elseif(src MATCHES "_testlib\\.cpp$")
+      list(APPEND testlib_sources ${src})
     elseif(NOT src MATCHES "_bench\\.cpp$")
       list(APPEND lib_sources ${src})
     endif()
   endforeach()
 
-  add_library(${name} STATIC ${lib_sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
-  target_compile_options(${name} PRIVATE ${QX_WARNINGS})
-  target_link_libraries(${name} PUBLIC ${QX_DEPS} ${QX_LIBS})
+  qx_is_platform_piece(piece)
+  if(piece)
+    qx_platform_piece(${name} "${lib_sources}" "${QX_DEPS}" "${QX_LIBS}")
+  else()
+    add_library(${name} STATIC ${lib_sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+    target_compile_options(${name} PRIVATE ${QX_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${QX_DEPS} ${QX_LIBS})
+  endif()
 
   if(QX_FUZZ)
     foreach(src IN LISTS fuzz_sources)
@@ -55,15 +74,75 @@ function(qx_module name)
       target_link_libraries(${stem} PRIVATE ${name})
       add_dependencies(fuzz ${stem})
     endforeach()
-  elseif(QX_TESTS AND test_sources)
-    add_executable(${name}_tests ${test_sources})
-    target_compile_options(${name}_tests PRIVATE ${QX_WARNINGS})
-    target_link_libraries(${name}_tests PRIVATE ${name} ${QX_TEST_LIBS} GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "QX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  elseif(QX_TESTS)
+    set(programs "")
+    if(test_sources)
+      qx_test_program(${name}_tests ${name} "${test_sources}")
+      list(APPEND programs ${name}_tests)
+    endif()
+    foreach(src IN LISTS QX_SOLO_TESTS)
+      get_filename_component(stem ${src} NAME_WE)
+      qx_test_program(${name}_${stem} ${name} "${src}")
+      list(APPEND programs ${name}_${stem})
+    endforeach()
+    foreach(src IN LISTS testlib_sources)
+      get_filename_component(stem ${src} NAME_WE)
+      add_library(${stem} MODULE ${src})
+      target_compile_options(${stem} PRIVATE ${QX_WARNINGS})
+      target_link_libraries(${stem} PRIVATE ${name})
+      string(TOUPPER ${stem} macro)
+      foreach(program IN LISTS programs)
+        add_dependencies(${program} ${stem})
+        target_compile_definitions(${program} PRIVATE ${macro}_PATH="$<TARGET_FILE:${stem}>")
+      endforeach()
+    endforeach()
   endif()
 endfunction()
+
+# Sets <out> when the current folder is a piece of platform/.
+function(qx_is_platform_piece out)
+  cmake_path(IS_PREFIX PLATFORM_ROOT_DIR "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE inside)
+  set(${out} ${inside} PARENT_SCOPE)
+endfunction()
+set(PLATFORM_ROOT_DIR ${PROJECT_SOURCE_DIR}/platform)
+
+# The objects of one piece go into qxplatform (made by platform/CMakeLists.txt); the
+# piece's name is an interface target for what links it.
+function(qx_platform_piece name sources deps libs)
+  add_library(${name}_objects OBJECT ${sources})
+  target_include_directories(${name}_objects PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_compile_options(${name}_objects PRIVATE ${QX_WARNINGS})
+  target_link_libraries(${name}_objects PUBLIC ${libs})
+  foreach(dep IN LISTS deps)
+    # Usage requirements only: object libraries pass no objects on.
+    target_link_libraries(${name}_objects PUBLIC ${dep}_objects)
+  endforeach()
+  target_link_libraries(qxplatform PRIVATE ${name}_objects)
+  target_link_libraries(qxplatform PUBLIC ${libs})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE qxplatform)
+endfunction()
+
+# qx_test_program(<program> <library> <sources>)
+function(qx_test_program program library sources)
+  add_executable(${program} ${sources})
+  target_compile_options(${program} PRIVATE ${QX_WARNINGS})
+  target_link_libraries(${program} PRIVATE ${library} ${QX_TEST_LIBS} GTest::gmock)
+  if(QX_REGISTER)
+    list(GET QX_REGISTER 0 QX_REGISTER_HEADER)
+    list(GET QX_REGISTER 1 QX_REGISTER_FUNCTION)
+    set(main ${CMAKE_CURRENT_BINARY_DIR}/${program}_main.cpp)
+    configure_file(${QX_TEST_MAIN_TEMPLATE} ${main} @ONLY)
+    target_sources(${program} PRIVATE ${main})
+    target_link_libraries(${program} PRIVATE GTest::gtest)
+  else()
+    target_link_libraries(${program} PRIVATE GTest::gtest_main)
+  endif()
+  gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "QX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+set(QX_TEST_MAIN_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/TestMain.cpp.in)
 
 # qx_form_resources(<target> <files...>)
 # Form texts (UTF-8 .dfm files beside their unit) converted to code page 936 at build
@@ -93,7 +172,13 @@ function(qx_form_resources target)
     target_sources(${lib} PRIVATE ${generated})
   else()
     add_library(${lib} STATIC ${generated})
-    target_link_libraries(${lib} PRIVATE platform_classes)
-    target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")  # a platform piece: into the shared library
+      target_link_libraries(${lib} PRIVATE platform_classes_objects)
+      target_link_libraries(qxplatform PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    else()
+      target_link_libraries(${lib} PRIVATE platform_classes)
+      target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    endif()
   endif()
 endfunction()

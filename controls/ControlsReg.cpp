@@ -5,24 +5,21 @@
 #include "controls/ExtPage.h"
 #include "controls/F2Button.h"
 #include "controls/GSpdBtn.h"
+#include "controls/QWForm.h"
 #include "controls/QwRadioGroup.h"
 #include "controls/QwSpin.h"
 #include "controls/QwlEdit.h"
 #include "controls/SelectPnl.h"
 #include "foundation/FormConvertHooks.h"
-#include "platform/ui/UiClasses.h"
+#include "foundation/FoundationReg.h"
 
 void RegisterControlClasses() {
-  static const bool registered = [] {
-    RegisterUiClasses();
-    RegisterClasses({TGSpeedButton::StaticClass(), TF2Button::StaticClass(), TBitCheckBox::StaticClass(),
-                     TQwRadioButton::StaticClass(), TQwRadioGroup::StaticClass(), TQwDBEdit::StaticClass(),
-                     TQwBtnDBEdit::StaticClass(), TDBLabel::StaticClass(), TExtPageControl::StaticClass(),
-                     TQwSpinEdit::StaticClass(), TSelectPanel::StaticClass()});
-    RegisterFormConvertStep(TSelectPanel::StaticClass(), [](TComponent* component, const TFormConvertContext& context) {
-      ConvertSelectPanelTexts(*static_cast<TSelectPanel*>(component), context);
-    });
-    return true;
-  }();
-  (void)registered;
+  RegisterFoundationClasses();
+  RegisterClasses({TQWForm::StaticClass(), TGSpeedButton::StaticClass(), TF2Button::StaticClass(),
+                   TBitCheckBox::StaticClass(), TQwRadioButton::StaticClass(), TQwRadioGroup::StaticClass(),
+                   TQwDBEdit::StaticClass(), TQwBtnDBEdit::StaticClass(), TDBLabel::StaticClass(),
+                   TExtPageControl::StaticClass(), TQwSpinEdit::StaticClass(), TSelectPanel::StaticClass()});
+  RegisterFormConvertStep(TSelectPanel::StaticClass(), [](TComponent* component, const TFormConvertContext& context) {
+    ConvertSelectPanelTexts(*static_cast<TSelectPanel*>(component), context);
+  });
 }

@@ -1,5 +1,7 @@
 #pragma once
 // Registers the control library's classes with the class registry (so that form text can
-// create them) together with the widget set's, and the query-condition panel's step of
-// the form conversion; done once.
+// create them), with the foundation's and the platform's beneath them, and the
+// query-condition panel's step of the form conversion. The start-up of the library that
+// holds the controls calls it, and so do the test programs; registering again changes
+// nothing.
 void RegisterControlClasses();

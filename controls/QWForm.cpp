@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "controls/ControlsReg.h"
 #include "controls/QwlEdit.h"
 #include "controls/SelectPnl.h"
 #include "foundation/LangCommon.h"
@@ -17,13 +16,7 @@ QX_PUBLISHED(TQWForm) {
   p.Field("LangController", &TQWForm::LangController);
 }
 
-namespace {
-const bool registered = (RegisterClass(TQWForm::StaticClass()), true);
-}  // namespace
-
-// Every form of the system is a TQWForm: the first one makes the control library's
-// classes known to form text and its conversion steps to ConvertForm.
-TQWForm::TQWForm(TComponent* owner) : TForm(owner) { RegisterControlClasses(); }
+TQWForm::TQWForm(TComponent* owner) : TForm(owner) {}
 
 // ---- creation ---------------------------------------------------------------------
 

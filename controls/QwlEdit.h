@@ -4,7 +4,7 @@
 #include <string>
 
 #include "controls/GSpdBtn.h"
-#include "platform/ui/DBEdit.h"
+#include "platform/dbctrls/DBEdit.h"
 
 QX_ENUM(TLabelPosition, lpAbove, lpBelow, lpLeft, lpRight);
 

@@ -4,10 +4,6 @@ QX_PUBLISHED(TCodeConverter) {
   p.Property("DesignType", &TCodeConverter::DesignType, &TCodeConverter::SetDesignType).Default(dtClient);
 }
 
-namespace {
-const bool registered = (RegisterClass(TCodeConverter::StaticClass()), true);
-}  // namespace
-
 TCodeConverter::TCodeConverter(TComponent* owner) : TComponent(owner) {
   LoadSettings();
   // A database in the other character set needs the translator even where the

@@ -9,7 +9,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/text/Dbcs.h"
 #include "platform/ui/ComCtrls.h"
-#include "platform/ui/DBCtrls.h"
+#include "platform/dbctrls/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"

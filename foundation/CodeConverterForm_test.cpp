@@ -5,7 +5,7 @@
 #include "foundation/FormConvertHooks.h"
 #include "platform/text/Gb.h"
 #include "platform/ui/ComCtrls.h"
-#include "platform/ui/DBCtrls.h"
+#include "platform/dbctrls/DBCtrls.h"
 #include "platform/ui/DialogRecorder.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"

@@ -327,10 +327,6 @@ QX_PUBLISHED(TQwLangController) {
   p.Property("AfterLoadComponent", &TQwLangController::AfterLoadComponent);
 }
 
-namespace {
-const bool registered = (RegisterClass(TQwLangController::StaticClass()), true);
-}  // namespace
-
 TQwLangController::TQwLangController(TComponent* owner) : TLanguageController(owner) {}
 
 void TQwLangController::SetLangPackageName(const std::string& name) {

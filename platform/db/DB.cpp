@@ -394,7 +394,3 @@ void TDataSource::Notification(TComponent* component, TOperation operation) {
 }
 
 QX_PUBLISHED(TDataSource) { p.Property("DataSet", &TDataSource::DataSet, &TDataSource::SetDataSet); }
-
-namespace {
-const bool registered = (RegisterClasses({TField::StaticClass(), TDataSource::StaticClass()}), true);
-}  // namespace

@@ -126,7 +126,3 @@ QX_PUBLISHED(TClientDataSet) {
   p.Property("IndexName", &TClientDataSet::IndexName, &TClientDataSet::SetIndexName);
   p.Property("IndexFieldNames", &TClientDataSet::IndexFieldNames, &TClientDataSet::SetIndexFieldNames);
 }
-
-namespace {
-const bool registered = (RegisterClass(TClientDataSet::StaticClass()), true);
-}  // namespace

@@ -75,8 +75,3 @@ QX_PUBLISHED(TSocketConnection) {
   p.Property("SupportCallbacks", &TSocketConnection::supportCallbacks_).Default(true);
   p.Property("Connected", &TSocketConnection::Connected, &TSocketConnection::SetConnected).Default(false);
 }
-
-namespace {
-const bool registered =
-    (RegisterClasses({TSocketConnection::StaticClass(), TSimpleObjectBroker::StaticClass()}), true);
-}  // namespace

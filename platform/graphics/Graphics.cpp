@@ -34,12 +34,8 @@ int MulDiv(int a, int b, int c) {
 }  // namespace
 
 void RegisterGraphicsIdents() {
-  static const bool registered = [] {
-    RegisterIntegerConsts("TColor", ColorIdents());
-    RegisterIntegerConsts("TFontCharset", kCharsetIdents);
-    return true;
-  }();
-  (void)registered;
+  RegisterIntegerConsts("TColor", ColorIdents());
+  RegisterIntegerConsts("TFontCharset", kCharsetIdents);
 }
 
 QX_PUBLISHED(TGraphicsObject) { RegisterGraphicsIdents(); }

@@ -32,7 +32,7 @@ inline constexpr TFontCharset EASTEUROPE_CHARSET = 238;
 inline constexpr TFontCharset OEM_CHARSET = 255;
 
 // Registers the identifier tables of TColor and TFontCharset with the class library
-// (done once; the published classes here call it before anything reads form text).
+// (the published classes here call it as their tables are built; again changes nothing).
 void RegisterGraphicsIdents();
 
 // Point sizes and pixel heights convert at this fixed resolution.

@@ -576,10 +576,6 @@ void RegisterUiIdents() {
       {crAppStart, "crAppStart"}, {crHelp, "crHelp"},         {crHandPoint, "crHandPoint"},
       {crSizeAll, "crSizeAll"},
   };
-  static const bool registered = [] {
-    RegisterGraphicsIdents();
-    RegisterIntegerConsts("TCursor", cursors);
-    return true;
-  }();
-  (void)registered;
+  RegisterGraphicsIdents();
+  RegisterIntegerConsts("TCursor", cursors);
 }

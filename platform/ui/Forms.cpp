@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/text/Dbcs.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Publish.h"
-#include "platform/ui/UiClasses.h"
 
 namespace {
 
@@ -29,7 +29,6 @@ TModalResponder SetModalResponder(TModalResponder responder) {
 QX_PUBLISHED(TCustomForm) {}
 
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
-  RegisterUiClasses();
   TControl::SetVisible(false);
   SetParentFont(false);
   SetParentColor(false);
@@ -360,9 +359,17 @@ QX_PUBLISHED(TScreen) {}
 
 TScreen::TScreen(TComponent* owner)
     : TComponent(owner), iconFont_(std::make_unique<TFont>()), hintFont_(std::make_unique<TFont>()),
-      menuFont_(std::make_unique<TFont>()) {}
+      menuFont_(std::make_unique<TFont>()) {
+  formFinder_ = RegisterFindGlobalComponent([this](std::string_view name) { return FindForm(name); });
+}
 
-TScreen::~TScreen() = default;
+TScreen::~TScreen() { UnregisterFindGlobalComponent(formFinder_); }
+
+TCustomForm* TScreen::FindForm(std::string_view name) const {
+  for (TCustomForm* form : forms_)
+    if (DbcsSameText(form->Name(), name)) return form;
+  return nullptr;
+}
 
 TCustomForm* TScreen::Forms(int index) const {
   if (index < 0 || index >= FormCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/Controls.h"
@@ -199,6 +200,8 @@ class TScreen : public TComponent {
   int Width() const { return 1024; }
   int Height() const { return 768; }
   int PixelsPerInch() const { return ScreenPixelsPerInch; }
+  // The existing form of that name (ignoring case); null when there is none.
+  TCustomForm* FindForm(std::string_view name) const;
 
  private:
   friend class TCustomForm;
@@ -211,6 +214,7 @@ class TScreen : public TComponent {
   TCustomForm* activeForm_ = nullptr;
   std::unique_ptr<TFont> iconFont_, hintFont_, menuFont_;
   TCursor cursor_ = crDefault;
+  int formFinder_ = 0;  // FindGlobalComponent's finder of forms by name
 };
 
 class TApplication : public TComponent {

@@ -10,7 +10,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Menus.h"
 
-// The identifier tables of the widget set's integer types (TCursor); done once.
+// The identifier tables of the widget set's integer types (TCursor) and of the graphics
+// beneath; TControl's table calls it as it is built, RegisterUiClasses too.
 void RegisterUiIdents();
 
 namespace qx_detail {

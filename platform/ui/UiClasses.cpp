@@ -1,44 +1,27 @@
 #include "platform/ui/UiClasses.h"
 
-#include "platform/text/Dbcs.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
-#include "platform/ui/DBCtrls.h"
-#include "platform/ui/DBEdit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Publish.h"
 #include "platform/ui/Spin.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Tabs.h"
 
-namespace {
-
-TComponent* FindFormByName(std::string_view name) {
-  for (int i = 0; i < Screen->FormCount(); ++i)
-    if (DbcsSameText(Screen->Forms(i)->Name(), name)) return Screen->Forms(i);
-  return nullptr;
-}
-
-}  // namespace
-
 void RegisterUiClasses() {
-  static const bool registered = [] {
-    RegisterClasses({TForm::StaticClass(),        TLabel::StaticClass(),       TEdit::StaticClass(),
-                     TMemo::StaticClass(),        TButton::StaticClass(),      TCheckBox::StaticClass(),
-                     TRadioButton::StaticClass(), TComboBox::StaticClass(),    TListBox::StaticClass(),
-                     TGroupBox::StaticClass(),    TPanel::StaticClass(),       TRadioGroup::StaticClass(),
-                     TSpeedButton::StaticClass(), TBitBtn::StaticClass(),      TListView::StaticClass(),
-                     TTreeView::StaticClass(),    TStatusBar::StaticClass(),   TPageControl::StaticClass(),
-                     TTabSheet::StaticClass(),    TDrawGrid::StaticClass(),    TStringGrid::StaticClass(),
-                     TTabSet::StaticClass(),      TMainMenu::StaticClass(),    TPopupMenu::StaticClass(),
-                     TMenuItem::StaticClass(),    TDBNavigator::StaticClass(), TMaskEdit::StaticClass(),
-                     TSpinEdit::StaticClass(),    TDBEdit::StaticClass()});
-    RegisterFindGlobalComponent(FindFormByName);
-    return true;
-  }();
-  (void)registered;
+  RegisterUiIdents();
+  RegisterClasses({TForm::StaticClass(),        TLabel::StaticClass(),     TEdit::StaticClass(),
+                   TMemo::StaticClass(),        TButton::StaticClass(),    TCheckBox::StaticClass(),
+                   TRadioButton::StaticClass(), TComboBox::StaticClass(),  TListBox::StaticClass(),
+                   TGroupBox::StaticClass(),    TPanel::StaticClass(),     TRadioGroup::StaticClass(),
+                   TSpeedButton::StaticClass(), TBitBtn::StaticClass(),    TListView::StaticClass(),
+                   TTreeView::StaticClass(),    TStatusBar::StaticClass(), TPageControl::StaticClass(),
+                   TTabSheet::StaticClass(),    TDrawGrid::StaticClass(),  TStringGrid::StaticClass(),
+                   TTabSet::StaticClass(),      TMainMenu::StaticClass(),  TPopupMenu::StaticClass(),
+                   TMenuItem::StaticClass(),    TMaskEdit::StaticClass(),  TSpinEdit::StaticClass()});
 }

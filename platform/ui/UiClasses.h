@@ -1,4 +1,5 @@
 #pragma once
 // Registers every control class of the widget set with the class registry (so that form
-// text can create them) and the finder of forms by name; done once, by the first form.
+// text can create them), with the identifiers of its integer types; the platform's
+// start-up calls it. Registering again changes nothing.
 void RegisterUiClasses();

@@ -5,7 +5,6 @@
 #include "platform/text/Gb.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
-#include "platform/ui/DBCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/Menus.h"
@@ -108,11 +107,6 @@ std::string StockFormText() {
          "      'x'\n"
          "      'y')\n"
          "    TabIndex = 1\n"
-         "  end\n"
-         "  object navData: TDBNavigator\n"
-         "    Hints.Strings = (\n"
-         "      'First'\n"
-         "      'Prior')\n"
          "  end\n"
          "  object rgpLayout: TRadioGroup\n"
          "    Columns = 2\n"
@@ -220,7 +214,6 @@ class FormTextTest : public ::testing::Test {
     EXPECT_EQ(grid->ColCount(), 3);
     EXPECT_EQ(grid->FixedCols(), 0);
     EXPECT_EQ(Find<TTabSet>(form, "tabKinds")->TabIndex(), 1);
-    EXPECT_EQ(Find<TDBNavigator>(form, "navData")->Hints()->Strings(1), "Prior");
     auto* group = Find<TRadioGroup>(form, "rgpLayout");
     EXPECT_EQ(group->Columns(), 2);
     EXPECT_EQ(group->ItemIndex(), 1);
@@ -287,7 +280,7 @@ TEST(PublishedControlsTest, PropertiesHaveTheirTypeNames) {
       {"TComboBox", "Items", "TStrings"},         {"TComboBox", "Style", "TComboBoxStyle"},
       {"TListBox", "Style", "TListBoxStyle"},     {"TStatusBar", "Panels", "TStatusPanels"},
       {"TListView", "Columns", "TListColumns"},   {"TListView", "Caption", nullptr},
-      {"TDBNavigator", "Hints", "TStrings"},      {"TTabSet", "Tabs", "TStrings"},
+      {"TTabSet", "Tabs", "TStrings"},
       {"TSpeedButton", "Glyph", "TBitmap"},       {"TBitBtn", "NumGlyphs", "TNumGlyphs"},
       {"TPanel", "Font", "TFont"},                {"TGroupBox", "Color", "TColor"},
       {"TCheckBox", "OnClick", "TNotifyEvent"},   {"TForm", "OnClose", "TCloseEvent"},

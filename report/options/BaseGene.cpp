@@ -46,8 +46,6 @@ QX_PUBLISHED(TfrmBaseGene) {
 
 namespace {
 
-const bool registered = (RegisterClass(TfrmBaseGene::StaticClass()), true);
-
 constexpr const char* kLangPackage = "TfrmBaseGene";
 constexpr const char* kHostManagerProgId = "TrovakTaskHarbor.Manager";
 constexpr const char* kAlertLogName = "BaseGene";

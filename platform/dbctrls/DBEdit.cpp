@@ -1,4 +1,4 @@
-#include "platform/ui/DBEdit.h"
+#include "platform/dbctrls/DBEdit.h"
 
 #include "platform/ui/PublishEdit.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ui/DBCtrls.h"
+#include "platform/dbctrls/DBCtrls.h"
 
 #include "platform/ui/Publish.h"
 

@@ -1,0 +1,13 @@
+#include "platform/PlatformReg.h"
+
+#include "platform/db/DbClasses.h"
+#include "platform/dbctrls/DbCtrlsClasses.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/ui/UiClasses.h"
+
+void RegisterPlatformClasses() {
+  RegisterGraphicsIdents();
+  RegisterUiClasses();
+  RegisterDbClasses();
+  RegisterDbCtrlsClasses();
+}
