@@ -52,7 +52,7 @@ class ClientDataSetTest : public ::testing::TestWithParam<TMode> {
       connection_->SetAppServer(Variant(DispatchPtr(std::make_shared<TTestAppServer>())));
     } else {
       server_.Start();
-      connection_->SetAddress("127.0.0.1");
+      connection_->SetAddress("localhost");  // "127.0.0.1" would mean in process
       connection_->SetPort(server_.Port());
       connection_->SetTimeouts(5000, 5000);
     }
@@ -140,7 +140,7 @@ TEST(SocketConnection, ConnectsOnDemandAndReleasesOnClose) {
   });
   server.Start();
   TSocketConnection connection(nullptr);
-  connection.SetAddress("127.0.0.1");
+  connection.SetAddress("localhost");
   connection.SetPort(server.Port());
   EXPECT_FALSE(connection.Connected());
   Variant app = connection.AppServer();  // connects
@@ -169,6 +169,39 @@ TEST(SocketConnection, InProcessServerIsUsedWithoutTransport) {
   EXPECT_THROW(connection.SetAppServer(Variant("SlipHost.Class1")), EOleError);
 }
 
+// "127.0.0.1" means the server in process for every user of the connection: connecting
+// creates the object ServerName names and opens no transport.
+TEST(SocketConnection, LoopbackAddressCreatesTheServerInProcess) {
+  int made = 0;
+  RegisterOleClass("QxTest.AppServer", [&made] {
+    ++made;
+    return std::make_shared<TTestAppServer>();
+  });
+  TComponent owner(nullptr);
+  auto* connection = new TSocketConnection(&owner);
+  connection->SetAddress("127.0.0.1");
+  connection->SetPort(1);  // nobody listens there
+  connection->SetServerName("QxTest.AppServer");
+  auto* cds = new TClientDataSet(&owner);
+  cds->SetRemoteServer(connection);
+  cds->SetProviderName("pvdConSave");
+  cds->Open();  // connects on demand
+  EXPECT_TRUE(connection->InProcess());
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(cds->FieldByName("PROVIDER")->AsString(), "pvdConSave");
+  connection->Close();
+  connection->SetConnected(true);
+  EXPECT_TRUE(connection->InProcess());
+  EXPECT_EQ(made, 2);
+
+  connection->Close();
+  connection->SetServerName("QxTest.Nobody");
+  EXPECT_THROW(connection->Open(), EOleError);
+  EXPECT_FALSE(connection->Connected());
+  EXPECT_FALSE(connection->InProcess());
+  UnregisterOleClass("QxTest.AppServer");
+}
+
 TEST(SocketConnection, FailedConnectIsAnEOleError) {
   std::uint16_t unused = 0;
   {
@@ -180,7 +213,7 @@ TEST(SocketConnection, FailedConnectIsAnEOleError) {
     const char* Address;
     int Port;
   };
-  const Case cases[] = {{"", 211}, {"127.0.0.1", 0}, {"127.0.0.1", 70000}, {"127.0.0.1", unused}};
+  const Case cases[] = {{"", 211}, {"localhost", 0}, {"localhost", 70000}, {"localhost", unused}};
   for (const Case& c : cases) {
     TSocketConnection connection(nullptr);
     connection.SetAddress(c.Address);

@@ -32,6 +32,7 @@ void TSocketConnection::SetConnected(bool connected) {
 void TSocketConnection::Open() {
   if (Connected()) return;
   if (address_.empty()) throw EOleError("No address of the application server given");
+  if (IsInProcessAddress(address_)) return SetAppServer(Variant(CreateOleObject(serverName_)));
   if (port_ <= 0 || port_ > 65535) throw EOleError("Invalid port " + std::to_string(port_) + " of the application server");
   appServer_ = ConnectAutomation(address_, static_cast<std::uint16_t>(port_), connectTimeoutMs_, callTimeoutMs_);
   inProcess_ = false;

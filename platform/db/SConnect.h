@@ -1,6 +1,8 @@
 #pragma once
 // The connection to an application server: over the automation transport to
-// Address:Port, or to an object created in process and handed over (SetAppServer).
+// Address:Port, or in process: when the address is "127.0.0.1" connecting creates the
+// automation object ServerName names on this machine instead, for every user of the
+// connection; an object made in process may also be handed over (SetAppServer).
 #include <cstdint>
 #include <string>
 
@@ -37,7 +39,8 @@ class TSocketConnection : public TComponent {
   // True while the connection has a server: a transport connection or a handed object.
   bool Connected() const { return !VarIsEmpty(appServer_); }
   void SetConnected(bool connected);
-  // Connects to Address:Port; EOleError when that fails. Nothing when connected.
+  // Connects to Address:Port, or creates the server in process when the address says
+  // so; EOleError when that fails. Nothing when connected.
   void Open();
   void Close();  // releases the server object and the transport connection
   // The server object; connects first when there is none yet.
@@ -46,6 +49,8 @@ class TSocketConnection : public TComponent {
   // transport connection; Unassigned releases it.
   void SetAppServer(const Variant& server);
   bool InProcess() const { return inProcess_; }
+  // The address that means the server in process.
+  static bool IsInProcessAddress(const std::string& address) { return address == "127.0.0.1"; }
 
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;

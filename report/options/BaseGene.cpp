@@ -527,15 +527,10 @@ bool TfrmBaseGene::ConnectAppServer() {
   try {
     AppServer = Variant();
     if (MainMidas->Connected()) MainMidas->Close();
-    InProcessServer = IsLoopbackAddress(MainMidas->Address());
-    if (InProcessServer) {
-      Variant server(CreateOleObject(MainMidas->ServerName()));
-      MainMidas->SetAppServer(server);
-      AppServer = server;
-    } else {
-      MainMidas->Open();
-      if (MainMidas->Connected()) AppServer = MainMidas->AppServer();
-    }
+    // The connection decides whether its server is made in process.
+    InProcessServer = TSocketConnection::IsInProcessAddress(MainMidas->Address());
+    MainMidas->Open();
+    if (MainMidas->Connected()) AppServer = MainMidas->AppServer();
     return true;
   } catch (const Exception& failure) {
     AddErrorText(failure.Message());
