@@ -1,0 +1,3 @@
+#include "platform/db/DB.h"
+
+#include "foundation/LibStrs.h"

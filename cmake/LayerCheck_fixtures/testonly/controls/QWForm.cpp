@@ -1,0 +1,2 @@
+#include "platform/db/DB.h"
+#include "services/appserver/SlipHost.h"

@@ -1,0 +1,2 @@
+#include "platform/PlatformReg.h"
+#include "platform/text/Dbcs.h"
