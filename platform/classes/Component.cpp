@@ -234,6 +234,12 @@ TClass FindClass(std::string_view name) {
   return cls;
 }
 
+std::vector<TClass> RegisteredClasses() {
+  std::vector<TClass> classes;
+  for (const auto& [name, cls] : ClassRegistry()) classes.push_back(cls);
+  return classes;
+}
+
 int RegisterFindGlobalComponent(TFindGlobalComponent finder) {
   static int next = 0;
   GlobalFinders().emplace_back(++next, std::move(finder));

@@ -108,6 +108,7 @@ void RegisterClasses(std::initializer_list<TClass> classes);
 void UnRegisterClass(TClass cls);
 TClass GetClass(std::string_view name);   // null when not registered
 TClass FindClass(std::string_view name);  // EClassNotFound "Class X not found"
+std::vector<TClass> RegisteredClasses();  // in the order of their names
 
 // Finders of top-level components by name (forms, data modules) for references to
 // another root ("Form2.Edit1"); the widget set registers one.

@@ -8,9 +8,12 @@
 #define QX_DEFINE_TEST_CLASSES
 #include "platform/classes/FormTestClasses.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  RegisterTestClasses();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool registered = (RegisterTestClasses(), true);
-  (void)registered;
   TTestForm form(nullptr);
   try {
     ReadComponentText(&form, std::string_view(reinterpret_cast<const char*>(data), size));
