@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/classes/FindComponent_testsupport.h"
 #include "platform/classes/FormText.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/db/DBClient.h"
@@ -31,13 +32,6 @@ const char kDataForm[] =
     "  end\n"
     "end\n";
 
-template <class T>
-T* Find(TComponent* root, const char* name) {
-  auto* c = dynamic_cast<T*>(root->FindComponent(name));
-  EXPECT_NE(c, nullptr) << name;
-  return c;
-}
-
 TForm* ReadDataForm(const std::string& text) {
   auto* form = CreateForm<TForm>(nullptr);
   ReadComponentText(form, text);
@@ -45,10 +39,10 @@ TForm* ReadDataForm(const std::string& text) {
 }
 
 void CheckDataForm(TForm* form) {
-  EXPECT_EQ(Find<TDBNavigator>(form, "navData")->Hints()->Strings(1), "Prior");
-  auto* edit = Find<TDBEdit>(form, "edtName");
+  EXPECT_EQ(FindOwned<TDBNavigator>(form, "navData")->Hints()->Strings(1), "Prior");
+  auto* edit = FindOwned<TDBEdit>(form, "edtName");
   ASSERT_NE(edit, nullptr);
-  EXPECT_EQ(edit->DataSource(), Find<TDataSource>(form, "dsMain"));
+  EXPECT_EQ(edit->DataSource(), FindOwned<TDataSource>(form, "dsMain"));
   EXPECT_EQ(edit->DataField(), "TA001");
 }
 
@@ -64,17 +58,17 @@ TEST(DataAwareControlsTest, FormTextBindsThemAndReadsBackTheSame) {
 
 TEST(DataAwareControlsTest, EditFindsItsFieldAndForgetsAFreedSource) {
   TForm* form = ReadDataForm(kDataForm);
-  auto* data = Find<TClientDataSet>(form, "cdsMain");
+  auto* data = FindOwned<TClientDataSet>(form, "cdsMain");
   TDataPacketBuilder packet;
   packet.AddField("TA001", ftString);
   packet.AddRow({Variant("A1")});
   data->SetData(packet.Build());
-  auto* edit = Find<TDBEdit>(form, "edtName");
+  auto* edit = FindOwned<TDBEdit>(form, "edtName");
   ASSERT_NE(edit->Field(), nullptr);
   EXPECT_EQ(edit->Field()->AsString(), "A1");
   edit->SetDataField("NOSUCH");
   EXPECT_EQ(edit->Field(), nullptr);
-  delete Find<TDataSource>(form, "dsMain");
+  delete FindOwned<TDataSource>(form, "dsMain");
   EXPECT_EQ(edit->DataSource(), nullptr);
   EXPECT_EQ(edit->Field(), nullptr);
   form->Free();

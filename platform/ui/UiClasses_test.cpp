@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/classes/FindComponent_testsupport.h"
 #include "platform/text/Gb.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
@@ -140,13 +141,6 @@ std::string StockFormText() {
          "end\n";
 }
 
-template <class T>
-T* Find(TComponent* root, const char* name) {
-  auto* c = dynamic_cast<T*>(root->FindComponent(name));
-  EXPECT_NE(c, nullptr) << name;
-  return c;
-}
-
 class FormTextTest : public ::testing::Test {
  protected:
   TTextForm* Read(const std::string& text) {
@@ -165,9 +159,9 @@ class FormTextTest : public ::testing::Test {
     EXPECT_EQ(form->Caption(), "QWForm");
     EXPECT_TRUE(form->KeyPreview());
     EXPECT_EQ(form->Position(), poScreenCenter);
-    auto* panel = Find<TPanel>(form, "pnlTop");
-    auto* edit = Find<TEdit>(form, "edtName");
-    auto* label = Find<TLabel>(form, "lblName");
+    auto* panel = FindOwned<TPanel>(form, "pnlTop");
+    auto* edit = FindOwned<TEdit>(form, "edtName");
+    auto* label = FindOwned<TLabel>(form, "lblName");
     ASSERT_TRUE(panel && edit && label);
     EXPECT_EQ(edit->Parent(), panel);
     EXPECT_EQ(edit->Owner(), form);
@@ -181,40 +175,40 @@ class FormTextTest : public ::testing::Test {
     EXPECT_EQ(edit->Font()->Name(), "宋体"_gb);
     EXPECT_EQ(edit->Font()->Height(), -13);
     EXPECT_TRUE(edit->ParentFont());
-    auto* memo = Find<TMemo>(form, "memNote");
+    auto* memo = FindOwned<TMemo>(form, "memNote");
     EXPECT_FALSE(memo->ParentFont());
     EXPECT_EQ(memo->Font()->Height(), -16);
     EXPECT_EQ(memo->GetText(), "one\r\ntwo");
     EXPECT_TRUE(edit->ShowHint());
 
-    auto* combo = Find<TComboBox>(form, "cboKind");
+    auto* combo = FindOwned<TComboBox>(form, "cboKind");
     EXPECT_EQ(combo->Style(), csDropDownList);
     EXPECT_EQ(combo->Items()->Count(), 3);
     EXPECT_EQ(combo->ItemIndex(), 2);  // read before its items, applied once loaded
     EXPECT_EQ(combo->GetText(), "C");
 
-    auto* list = Find<TListView>(form, "lvDocs");
+    auto* list = FindOwned<TListView>(form, "lvDocs");
     ASSERT_EQ(list->Columns()->Count(), 2);
     EXPECT_EQ(list->Columns()->Items(0)->Caption(), "No");
     EXPECT_EQ(list->Columns()->Items(0)->Width(), 80);
     EXPECT_EQ(list->Columns()->Items(1)->Width(), 50);
     EXPECT_EQ(list->ViewStyle(), vsReport);
-    auto* status = Find<TStatusBar>(form, "sbMain");
+    auto* status = FindOwned<TStatusBar>(form, "sbMain");
     ASSERT_EQ(status->Panels()->Count(), 1);
     EXPECT_EQ(status->Panels()->Items(0)->Text(), "ready");
 
-    auto* pages = Find<TPageControl>(form, "pgOption");
-    auto* sheet2 = Find<TTabSheet>(form, "tsOption2");
+    auto* pages = FindOwned<TPageControl>(form, "pgOption");
+    auto* sheet2 = FindOwned<TTabSheet>(form, "tsOption2");
     EXPECT_EQ(pages->PageCount(), 2);
     EXPECT_EQ(pages->ActivePage(), sheet2);
-    EXPECT_FALSE(Find<TTabSheet>(form, "tsOption1")->Visible());
-    EXPECT_EQ(Find<TSpeedButton>(form, "btnPrintDate")->Parent(), sheet2);
+    EXPECT_FALSE(FindOwned<TTabSheet>(form, "tsOption1")->Visible());
+    EXPECT_EQ(FindOwned<TSpeedButton>(form, "btnPrintDate")->Parent(), sheet2);
 
-    auto* grid = Find<TStringGrid>(form, "grdCells");
+    auto* grid = FindOwned<TStringGrid>(form, "grdCells");
     EXPECT_EQ(grid->ColCount(), 3);
     EXPECT_EQ(grid->FixedCols(), 0);
-    EXPECT_EQ(Find<TTabSet>(form, "tabKinds")->TabIndex(), 1);
-    auto* group = Find<TRadioGroup>(form, "rgpLayout");
+    EXPECT_EQ(FindOwned<TTabSet>(form, "tabKinds")->TabIndex(), 1);
+    auto* group = FindOwned<TRadioGroup>(form, "rgpLayout");
     EXPECT_EQ(group->Columns(), 2);
     EXPECT_EQ(group->ItemIndex(), 1);
 
@@ -224,9 +218,9 @@ class FormTextTest : public ::testing::Test {
     EXPECT_EQ(order[0], combo);
     EXPECT_EQ(order[1], panel);
     EXPECT_EQ(order[2], edit);
-    EXPECT_EQ(Find<TBitBtn>(form, "btnOk")->TabOrder(), 4);
+    EXPECT_EQ(FindOwned<TBitBtn>(form, "btnOk")->TabOrder(), 4);
 
-    auto* menu = Find<TMainMenu>(form, "mnuMain");
+    auto* menu = FindOwned<TMainMenu>(form, "mnuMain");
     ASSERT_EQ(menu->Items()->Count(), 1);
     TMenuItem* file = menu->Items()->Items(0);
     EXPECT_EQ(file->Caption(), "文件"_gb);
@@ -244,14 +238,14 @@ TEST_F(FormTextTest, AFormTextBuildsTheControlTreeUnderItsParents) { CheckStockF
 
 TEST_F(FormTextTest, AWrittenFormReadsBackTheSame) {
   TTextForm* first = Read(StockFormText());
-  auto* button = Find<TSpeedButton>(first, "btnPrintDate");
+  auto* button = FindOwned<TSpeedButton>(first, "btnPrintDate");
   button->Glyph()->SetSize(32, 16);
   button->Glyph()->SetPixel(3, 4, clRed);
   ASSERT_EQ(button->NumGlyphs(), 2);
   std::string text = WriteComponentText(first);
   TTextForm* second = Read(text);
   CheckStockForm(second);
-  auto* copy = Find<TSpeedButton>(second, "btnPrintDate");
+  auto* copy = FindOwned<TSpeedButton>(second, "btnPrintDate");
   EXPECT_TRUE(copy->Glyph()->SameAs(*button->Glyph()));
   EXPECT_EQ(copy->NumGlyphs(), 2);
   EXPECT_EQ(WriteComponentText(second), text);
