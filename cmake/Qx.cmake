@@ -60,6 +60,8 @@ function(qx_module name)
     qx_platform_piece(${name} "${lib_sources}" "${QX_DEPS}" "${QX_LIBS}")
   else()
     add_library(${name} STATIC ${lib_sources})
+    # The plug-in links the system's archives whole into a shared object.
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
     target_compile_options(${name} PRIVATE ${QX_WARNINGS})
     target_link_libraries(${name} PUBLIC ${QX_DEPS} ${QX_LIBS})
