@@ -5,7 +5,9 @@
 #include "platform/text/Dbcs.h"
 #include "platform/text/Gb.h"
 #include "services/appserver/Args.h"
+#include "services/appserver/SqlTrace.h"
 #include "services/sqlite/JoinScope.h"
+#include "services/sqlite/OuterJoinMarks.h"
 #include "services/sqlite/SqlText.h"
 #include "services/sqlite/SqliteDb.h"
 
@@ -19,6 +21,11 @@ std::vector<Variant> Params(std::initializer_list<std::string> values) {
   return std::vector<Variant>(values.begin(), values.end());
 }
 
+int ParseSqlType(std::string_view text) {
+  if (text == "0") return 0;
+  if (text == "1") return 1;
+  throw Exception("the SQL dialect must be 0 or 1, not \"" + std::string(text) + "\"");
+}
 
 }  // namespace
 
@@ -26,11 +33,22 @@ TSlipHostConfig SlipHostConfigFromEnvironment() {
   TSlipHostConfig config;
   if (const char* db = std::getenv("QX_APPSERVER_DB")) config.DatabaseFile = db;
   if (const char* prefix = std::getenv("QX_APPSERVER_PREFIX")) config.TablePrefix = prefix;
+  if (const char* type = std::getenv("QX_APPSERVER_SQLTYPE"); type && *type) {
+    try {
+      config.SqlType = ParseSqlType(type);
+    } catch (const Exception& e) {
+      throw Exception("QX_APPSERVER_SQLTYPE: " + e.Message());
+    }
+  }
+  if (const char* trace = std::getenv("QX_APPSERVER_TRACE"); trace && *trace)
+    config.Trace = std::make_shared<TSqlTrace>(trace);
   return config;
 }
 
 TSlipHost::TSlipHost(TSlipHostConfig config) : config_(std::move(config)) {
   if (config_.DatabaseFile.empty()) throw Exception("SlipHost: no database file is configured (QX_APPSERVER_DB)");
+  if (config_.SqlType != 0 && config_.SqlType != 1)
+    throw Exception("SlipHost: the SQL dialect must be 0 or 1, not " + std::to_string(config_.SqlType));
   db_ = std::make_unique<TSqliteDb>(config_.DatabaseFile);
   db_->Query("SELECT 1 FROM ADMMF LIMIT 1");  // not a database, or not the company's: fail now
 }
@@ -211,6 +229,7 @@ int TSlipHost::UpdatePrintCount(const Variant& params) {
   RequireLogin();
   const char* m = "UpdatePrintCount";
   std::string table = ArgText(params, 0, m), column = ArgText(params, 1, m), condition = ArgText(params, 2, m);
+  Trace(m, table + "." + column, condition);
   std::string bare = StartsText("$$", table) ? table.substr(2) : table;
   if (!IsPlainIdentifier(bare) || !IsPlainIdentifier(column))
     throw Exception("UpdatePrintCount: invalid table or column name");
@@ -223,7 +242,9 @@ int TSlipHost::UpdatePrintCount(const Variant& params) {
 
 int TSlipHost::RunFreeSQL(const Variant& sql) {
   RequireLogin();
-  TSqliteStmt stmt = PrepareClientSql(DbText(sql));
+  std::string text = DbText(sql);
+  Trace("RunFreeSQL", "", text);
+  TSqliteStmt stmt = PrepareClientSql(text);
   if (!stmt.ReturnsRows()) {
     stmt.Run();
     return db_->Changes();
@@ -233,9 +254,15 @@ int TSlipHost::RunFreeSQL(const Variant& sql) {
   return rows;
 }
 
+void TSlipHost::Trace(std::string_view method, std::string_view provider, std::string_view text) {
+  if (config_.Trace) config_.Trace->Write(method, provider, text);
+}
+
 TSqliteStmt TSlipHost::PrepareClientSql(std::string_view sql) {
-  std::string text = QualifyJoinColumns(ResolveTablePrefix(sql, config_.TablePrefix),
-                                        [this](std::string_view t, std::string_view c) { return HasColumn(t, c); });
+  auto hasColumn = [this](std::string_view t, std::string_view c) { return HasColumn(t, c); };
+  std::string text = ResolveTablePrefix(sql, config_.TablePrefix);
+  if (config_.SqlType == 1) text = RewriteOuterJoinMarks(text, hasColumn);
+  text = QualifyJoinColumns(text, hasColumn);
   std::string_view tail;
   TSqliteStmt stmt = db_->Prepare(text, &tail);
   if (!db_->HoldsNoStatement(tail)) throw Exception("SlipHost: the SQL text must hold one statement only");

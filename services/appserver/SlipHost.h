@@ -18,13 +18,24 @@
 
 class TSqliteDb;
 class TSqliteStmt;
+class TSqlTrace;
 
 struct TSlipHostConfig {
+  TSlipHostConfig() = default;
+  TSlipHostConfig(std::string databaseFile, std::string tablePrefix)
+      : DatabaseFile(std::move(databaseFile)), TablePrefix(std::move(tablePrefix)) {}
+
   std::string DatabaseFile;
   std::string TablePrefix;  // what "$$" becomes; empty for SQLite
+  // The SQL dialect the server answers in SQLType and expects: 0 joins written as
+  // LEFT JOIN, 1 comma-separated FROM lists with "(+)" marks, checked and rewritten.
+  int SqlType = 0;
+  std::shared_ptr<TSqlTrace> Trace;  // the SQL texts received; none when empty
 };
 
-// QX_APPSERVER_DB names the database file, QX_APPSERVER_PREFIX the table-owner prefix.
+// QX_APPSERVER_DB names the database file, QX_APPSERVER_PREFIX the table-owner prefix,
+// QX_APPSERVER_SQLTYPE the dialect (0 when unset), QX_APPSERVER_TRACE the trace file
+// (opened here: raises when it cannot be).
 TSlipHostConfig SlipHostConfigFromEnvironment();
 
 struct TSlipHostLogin {
@@ -43,7 +54,7 @@ class TSlipHost {
   void Connect(const Variant& login);
   const TSlipHostLogin& Login() const;
   Variant PowerData();
-  int SQLType() const { return 0; }  // SQLite writes outer joins as LEFT JOIN
+  int SQLType() const { return config_.SqlType; }
 
   // Condition schemes (table GENES): '' on success, else the error text.
   void LoadTable(const Variant& keys);  // [user, program id]
@@ -78,6 +89,7 @@ class TSlipHost {
  private:
   void RequireLogin() const;
   TSqliteStmt PrepareClientSql(std::string_view sql);
+  void Trace(std::string_view method, std::string_view provider, std::string_view text);
   bool HasColumn(std::string_view table, std::string_view column);
   bool FormatVersionIs(const std::string& classKey, const std::string& name, const std::string& version);
   Variant SchemeRecords();

@@ -1,7 +1,11 @@
 // sliphostd as a process: started on a port the system picks, serving two clients.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "demo/DemoDatabase.h"
@@ -11,6 +15,7 @@
 #include "platform/automation/Transport.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/ProviderProtocol.h"
+#include "services/sqlite/SqliteDb.h"
 
 namespace {
 
@@ -77,12 +82,86 @@ TEST(SlipHostDaemon, LogsAConnectionClosedOnAnErrorOnStandardError) {
   EXPECT_EQ(daemon.Text(TChildProcess::Err), "") << "one line for the one connection closed on an error";
 }
 
+// Each client's calls as the trace must show them, whole and once each.
+std::string ClientSql(int client, int call) {
+  return "select count(*) from $$RMATB where TB012 <> 'client " + std::to_string(client) + " call " +
+         std::to_string(call) + "\t" + std::string(10000, 'x') + "'";
+}
+
+TEST(SlipHostDaemon, EightTracedClientsGiveWholeLines) {
+  TTempDemoDatabase demo;
+  const std::string trace = demo.Path() + ".trace";
+  TSlipHostDaemon daemon(std::vector<std::string>{demo.Path(), "0", "--trace", trace});
+  std::uint16_t port = daemon.Port();
+  ASSERT_GT(port, 0);
+  constexpr int kClients = 8, kCalls = 40;
+  std::vector<std::thread> clients;
+  std::atomic<int> failures = 0;
+  for (int k = 0; k < kClients; ++k)
+    clients.emplace_back([k, port, &failures] {
+      try {
+        Variant server(ConnectAutomation("127.0.0.1", port));
+        OleCall(server, "Connect", {Login(u"DS")});
+        for (int i = 0; i < kCalls; ++i) OleCall(server, "RunFreeSQL", {ClientSql(k, i)});
+      } catch (const std::exception&) {
+        ++failures;
+      }
+    });
+  for (std::thread& t : clients) t.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(daemon.Stop(), 0);
+
+  std::multiset<std::string> expected, lines;
+  for (int k = 0; k < kClients; ++k)
+    for (int i = 0; i < kCalls; ++i) {
+      std::string sql = ClientSql(k, i);
+      expected.insert("RunFreeSQL\t\t" + sql.replace(sql.find('\t'), 1, "\\t"));
+    }
+  std::ifstream in(trace, std::ios::binary);
+  for (std::string line; std::getline(in, line);) lines.insert(line);
+  EXPECT_EQ(lines.size(), expected.size());
+  EXPECT_TRUE(lines == expected);
+}
+
+TEST(SlipHostDaemon, AnswersInTheDialectItIsGiven) {
+  TTempDemoDatabase demo;
+  TSlipHostDaemon daemon(std::vector<std::string>{demo.Path(), "0", "--sql-type", "1"});
+  std::uint16_t port = daemon.Port();
+  ASSERT_GT(port, 0);
+  Variant server(ConnectAutomation("127.0.0.1", port));
+  OleCall(server, "Connect", {Login(u"DS")});
+  EXPECT_EQ(OleGet(server, "SQLType").AsInteger(), 1);
+  TSqliteDb db(demo.Path());
+  int leftJoined = db.Query("SELECT COUNT(*) FROM RMATA LEFT JOIN RMATB ON TA001=TB001 AND TA002=TB002")[0][0].AsInteger();
+  EXPECT_EQ(OleCall(server, "RunFreeSQL", {"select TA001 from $$RMATA, $$RMATB where TA001=TB001(+) and "
+                                           "TA002=TB002(+)"}).AsInteger(),
+            leftJoined);
+  try {
+    OleCall(server, "RunFreeSQL", {"select TA001 from $$RMATA left join $$RMATB on TA001=TB001"});
+    ADD_FAILURE() << "JOIN accepted";
+  } catch (const EOleException& e) {
+    EXPECT_NE(std::string(e.what()).find("not with JOIN"), std::string::npos) << e.what();
+  }
+  server = Variant();
+  EXPECT_EQ(daemon.Stop(), 0);
+}
+
 TEST(SlipHostDaemon, RefusesAMissingDatabaseAndBadArguments) {
   TSlipHostDaemon missing(std::vector<std::string>{"/nonexistent/folder/demo.db", "0"});
   EXPECT_EQ(missing.FirstLine(), "");
   EXPECT_EQ(missing.Wait(), 1);
   TSlipHostDaemon bad(std::vector<std::string>{"demo.db", "70000"});
   EXPECT_EQ(bad.Wait(), 2);
+  TSlipHostDaemon badType(std::vector<std::string>{"demo.db", "0", "--sql-type", "2"});
+  EXPECT_EQ(badType.Wait(), 2);
+  // A trace file that cannot be opened stops the server before it listens.
+  TTempDemoDatabase demo;
+  TSlipHostDaemon noTrace(std::vector<std::string>{demo.Path(), "0", "--trace", "/nonexistent/folder/sql.trace"});
+  EXPECT_EQ(noTrace.FirstLine(), "");
+  EXPECT_EQ(noTrace.Wait(), 1);
+  EXPECT_NE(noTrace.Text(TChildProcess::Err).find("cannot open the SQL trace file /nonexistent/folder/sql.trace"),
+            std::string::npos)
+      << noTrace.Text(TChildProcess::Err);
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ Variant TSlipHost::SchemeRecords() {
 
 Variant TSlipHost::GetRecords(std::string_view provider, std::string_view commandText, const Variant& params) {
   RequireLogin();
+  if (!commandText.empty()) Trace("GetRecords", provider, commandText);
   if (IsSchemeProvider(provider)) {
     if (!commandText.empty()) throw EDatabaseError("pvdConSave takes no command text");
     return SchemeRecords();
@@ -107,7 +108,9 @@ Variant TSlipHost::GetRecords(std::string_view provider, std::string_view comman
 
 Variant TSlipHost::DataRequest(std::string_view provider, const Variant& data) {
   RequireLogin();
+  std::string sql = DbText(data);
+  Trace("DataRequest", provider, sql);
   if (!IsReportProvider(provider)) throw EDatabaseError(std::string(provider) + " takes no data request");
-  ProviderSql(provider) = DbText(data);
+  ProviderSql(provider) = sql;
   return Variant();
 }

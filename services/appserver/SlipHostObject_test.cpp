@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "demo/DemoDatabase.h"
@@ -54,6 +55,35 @@ TEST_F(SlipHostObjectTest, RegisteredClassTakesItsDatabaseFromTheEnvironment) {
   Variant server(CreateOleObject("sliphost.class1"));
   OleCall(server, "Connect", {WideLogin(u"LI")});
   EXPECT_EQ(OleGet(server, "PowerData")[4].AsString(), "Y");
+  UnregisterOleClass("SlipHost.Class1");
+}
+
+TEST_F(SlipHostObjectTest, RegisteredClassTakesDialectAndTraceFromTheEnvironment) {
+  RegisterSlipHost();
+  const std::string trace = demo_->Path() + ".trace";
+  ::setenv("QX_APPSERVER_DB", demo_->Path().c_str(), 1);
+  ::setenv("QX_APPSERVER_SQLTYPE", "1", 1);
+  ::setenv("QX_APPSERVER_TRACE", trace.c_str(), 1);
+  Variant server(CreateOleObject("SlipHost.Class1"));
+  OleCall(server, "Connect", {WideLogin(u"DS")});
+  EXPECT_EQ(OleGet(server, "SQLType").AsInteger(), 1);
+  EXPECT_EQ(OleCall(server, "RunFreeSQL", {"select Q.MQ002 from $$CMSMQ Q, $$ADMMQ A where Q.MQ001 = A.MQ002(+)"}).AsInteger(), 5);
+  std::FILE* f = std::fopen(trace.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char line[200] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
+  std::fclose(f);
+  EXPECT_STREQ(line, "RunFreeSQL\t\tselect Q.MQ002 from $$CMSMQ Q, $$ADMMQ A where Q.MQ001 = A.MQ002(+)\n");
+
+  for (const char* bad : {"2", "one"}) {
+    ::setenv("QX_APPSERVER_SQLTYPE", bad, 1);
+    EXPECT_THROW(CreateOleObject("SlipHost.Class1"), EOleError) << bad;
+  }
+  ::setenv("QX_APPSERVER_SQLTYPE", "0", 1);
+  ::setenv("QX_APPSERVER_TRACE", "/nonexistent/folder/sql.trace", 1);
+  EXPECT_THROW(CreateOleObject("SlipHost.Class1"), EOleError);
+  ::unsetenv("QX_APPSERVER_TRACE");
+  ::unsetenv("QX_APPSERVER_SQLTYPE");
   UnregisterOleClass("SlipHost.Class1");
 }
 

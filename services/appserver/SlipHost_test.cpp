@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "demo/DemoDatabase.h"
 #include "platform/db/DataPacket.h"
 #include "platform/text/Gb.h"
 #include "platform/xml/DOMDocument.h"
 #include "platform/text/CodePage.h"
+#include "services/sqlite/OuterJoinMarks.h"
 #include "services/sqlite/SqliteDb.h"
 
 namespace {
@@ -32,6 +35,38 @@ std::string ReportSql(bool byCategory, const std::string& where) {
   else
     sql += " ORDER BY TA001,TA002,TB003 ";
   return sql;
+}
+
+// The same report in dialect 1 (comma-separated FROM list, "(+)" marks) as the option
+// form composes it: `conditions` as AddCondition appends them, `rights` the user's
+// rights condition, `filter` the row-rights filter put behind the FROM part.
+std::string ReportSql1(bool byCategory, const std::string& conditions, const std::string& rights = "",
+                       const std::string& filter = "", const std::string& groupTail = "") {
+  std::string sql = "SELECT TA001,MQ002,TA002,TA003,TA004,MA002,TA025,TA034,TA010,TA017,TA009,MV002,TA005,TA006,TA007,"
+                    "TA013,TA008,TA014,TA031,TA030,TA015,TA016,TA011,TA029,TA020,TA028,TA026,TA027,TA021,TA022,TA023,"
+                    "TA024,";
+  sql += byCategory ? "MH002,MH003,MH004,SUM(TB007) TB007S,SUM(TB010) TB010S " : "TB003,TB004,TB005,TB006,TB007,TB008,TB009,TB010,TB012 ";
+  sql += "FROM $$RMATA RMATA,$$RMATB RMATB,$$RMAMH RMAMH,$$CMSMQ CMSMQ,$$COPMA COPMA,$$CMSMV CMSMV ";
+  std::string where = "TA001=TB001(+) AND TA002=TB002(+) AND TB004=MH001(+) AND TA001=MQ001(+) AND TA004=MA001(+) AND "
+                      "TA009=MV001(+)  " + conditions;
+  while (where.back() == ' ') where.pop_back();
+  sql += (filter.empty() ? "Where (" : "WHERE " + filter + " AND  (") + where + ")";
+  sql += (rights.empty() ? "" : " and (" + rights + ")") + std::string(" ");
+  if (byCategory)
+    sql += "Group by TA001,MQ002,TA002,TA003,TA004,MA002,TA025,TA034,TA010,TA017,TA009,MV002,TA005,TA006,TA007,TA013,"
+           "TA008,TA014,TA031,TA030,TA015,TA016,TA011,TA029,TA020,TA028,TA026,TA027,TA021,TA022,TA023,TA024,MH002,MH003,"
+           "MH004 , COPMA.MA009,RMATA.CREATOR,COPMA.MA003" + groupTail + " ,TA012 ,TA018 ,TA019 ,TA032 ,TA033 ,TA035 ,TA036 "
+           ",TA037 ,TA038 ,TA039 ,TA040 ORDER BY TA001,TA002,MH002 ";
+  else
+    sql += "ORDER BY TA001,TA002,TB003 ";
+  return sql;
+}
+
+// The same conditions in dialect 0.
+std::string ReportSql0(bool byCategory, const std::string& conditions, const std::string& rights = "",
+                       const std::string& filter = "") {
+  std::string where = (filter.empty() ? "Where (" : "WHERE " + filter + " AND  (") + std::string("1=1") + conditions + ")";
+  return ReportSql(byCategory, where + (rights.empty() ? "" : " and (" + rights + ")"));
 }
 
 Variant Login(const char* user, const char* company = "DEMO") {
@@ -210,6 +245,113 @@ TEST_F(SlipHostTest, FreeSqlCountsRowsOrChanges) {
   EXPECT_EQ(host_->RunFreeSQL(Variant("select * from $$QVSMC where MC002='E103'")), 1);
   EXPECT_THROW(host_->RunFreeSQL(Variant("select 1; delete from ADMTA")), Exception);
   EXPECT_EQ(One("SELECT COUNT(*) FROM ADMTA").AsInteger(), 1);
+}
+
+// ---- the second SQL dialect
+
+// The rows of a packet as texts of the named fields, sorted.
+std::vector<std::string> Rows(const TDataPacketReader& packet, const std::vector<std::string>& fields) {
+  std::vector<int> at;
+  for (const std::string& name : fields)
+    for (int f = 0; f < packet.FieldCount(); ++f)
+      if (packet.FieldName(f) == name) at.push_back(f);
+  EXPECT_EQ(at.size(), fields.size());
+  std::vector<std::string> rows;
+  for (int r = 0; r < packet.RowCount(); ++r) {
+    std::string row;
+    for (int f : at) row += VarToStr(packet.Value(r, f)) + "|";
+    rows.push_back(row);
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+std::vector<std::string> FieldNames(const TDataPacketReader& packet) {
+  std::vector<std::string> names;
+  for (int f = 0; f < packet.FieldCount(); ++f) names.push_back(packet.FieldName(f));
+  return names;
+}
+
+TEST_F(SlipHostTest, DialectOneReportGivesTheRowsOfDialectZero) {
+  TSlipHostConfig config(demo_->Path(), "");
+  config.SqlType = 1;
+  TSlipHost dialect1(config);
+  EXPECT_EQ(dialect1.SQLType(), 1);
+  const std::string filter =
+      "((RMATA.TA009 IN ('E001','E002','E003')) or (RMATA.TA001 is null)) and ((COPMA.MA005 IN ('01','02')) or "
+      "(COPMA.MA001 is null))";
+  struct Case {
+    const char* User;
+    std::string Conditions, Rights, Filter;
+  };
+  const Case cases[] = {
+      {"DS", "", "", ""},
+      {"DS", " and (TA001='E101') and (TA019='0')", "", ""},
+      {"DS", " and (TA001='E102') and  (TA003 Between '20240101' and '20240331') ", "", ""},
+      {"DS", " and (TA001='E101') and (TA009 IN ('E001', 'E003')) and (TA031='0') and (TA030='Y')", "", ""},
+      {"DS", " and (TA001='E1''01')", "", ""},  // a quote in the type: nothing found
+      {"LI", " and (TA001='E101')", "RMATA.TA030<>'V'", filter},
+  };
+  for (const Case& c : cases)
+    for (bool byCategory : {false, true}) {
+      host_->Connect(Login(c.User));
+      dialect1.Connect(Login(c.User));
+      std::string sql1 = ReportSql1(byCategory, c.Conditions, c.Rights, c.Filter);
+      dialect1.DataRequest("Provider1", Variant(sql1));
+      TDataPacketReader one(dialect1.GetRecords("Provider1", "", Variant()));
+      TDataPacketReader zero(host_->GetRecords("Provider2", ReportSql0(byCategory, c.Conditions, c.Rights, c.Filter),
+                                               Variant()));
+      SCOPED_TRACE(sql1);
+      EXPECT_EQ(one.FieldCount(), byCategory ? 37 : 41);
+      EXPECT_EQ(one.RowCount(), zero.RowCount());
+      EXPECT_EQ(Rows(one, FieldNames(one)), Rows(zero, FieldNames(one)));
+      if (c.Conditions.find("''") == std::string::npos) {
+        EXPECT_GT(one.RowCount(), 0);
+      }
+    }
+}
+
+TEST_F(SlipHostTest, DialectOneRefusesStatementsThatBreakItsRules) {
+  TSlipHostConfig config(demo_->Path(), "");
+  config.SqlType = 1;
+  TSlipHost host(config);
+  host.Connect(Login("DS"));
+  using R = TOuterJoinRule;
+  struct Case {
+    std::function<void()> Call;
+    R Rule;
+  };
+  const Case cases[] = {
+      // The grouping that names the user tables dialect 1 does not join.
+      {[&] { host.GetRecords("Provider1", ReportSql1(true, "", "", "", ",ADMMF.MF002,A.MF002"), Variant()); },
+       R::ColumnOfOneTable},
+      {[&] {
+         host.DataRequest("Provider1", Variant(ReportSql0(false, "")));
+         host.GetRecords("Provider1", "", Variant());
+       },
+       R::NoJoinKeyword},
+      {[&] { host.RunFreeSQL(Variant("select TA001 from $$RMATA, $$RMATB where TA001 > TB001(+)")); },
+       R::MarkBesideEquality},
+      {[&] { host.RunFreeSQL(Variant("select TA001 from $$RMATA, $$RMATB where TA001=TB001(+) or TA001='E101'")); },
+       R::NoMarkUnderOr},
+      {[&] { host.UpdatePrintCount(Variant::Of({"$$RMATA", "TA019", "TA001(+)='E101'"})); }, R::TiedToOneTable},
+      {[&] { host.GetRecords("pvdTemp", "SELECT TA001, TB003, SUM(TB007) FROM $$RMATA, $$RMATB GROUP BY TA001", Variant()); },
+       R::NonSummedGrouped},
+  };
+  int before = One("SELECT SUM(CAST(TA019 AS INTEGER)) FROM RMATA").AsInteger();
+  for (const Case& c : cases) {
+    try {
+      c.Call();
+      ADD_FAILURE() << "accepted: rule " << static_cast<int>(c.Rule);
+    } catch (const EOuterJoinRule& e) {
+      EXPECT_EQ(e.Rule(), c.Rule) << e.Message();
+    }
+  }
+  EXPECT_EQ(One("SELECT SUM(CAST(TA019 AS INTEGER)) FROM RMATA").AsInteger(), before);
+  // What the plug-in sends besides the report passes.
+  EXPECT_EQ(host.RunFreeSQL(Variant("select * from $$ADMMQ where MQ002='E103'")), 1);
+  std::string doc = One("SELECT TA002 FROM RMATA WHERE TA001='E101' LIMIT 1").AsString();
+  EXPECT_EQ(host.UpdatePrintCount(Variant::Of({"$$RMATA", "TA019", "RMATA.TA001='E101' and TA002='" + doc + "'"})), 1);
 }
 
 // ---- condition schemes

@@ -2,70 +2,24 @@
 
 #include <vector>
 
-#include "platform/text/Dbcs.h"
+#include "services/sqlite/SqlTokens.h"
 
 namespace {
 
-enum class TKind { Word, Literal, Space, Symbol };
-
-struct TToken {
-  TKind Kind;
-  std::string_view Text;
-  std::string Upper;  // words only
-};
-
-bool IsWordByte(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-         c >= 0x80;
-}
-
-std::size_t LiteralEnd(std::string_view sql, std::size_t pos) {
-  char close = sql[pos] == '[' ? ']' : sql[pos];
-  std::size_t end = DbcsFind(sql, std::string_view(&close, 1), pos + 1);
-  return end == std::string_view::npos ? sql.size() : end + 1;
-}
-
-std::vector<TToken> Tokenize(std::string_view sql) {
-  std::vector<TToken> tokens;
-  std::size_t pos = 0;
-  while (pos < sql.size()) {
-    unsigned char c = static_cast<unsigned char>(sql[pos]);
-    std::size_t end = pos + DbcsCharLen(sql, pos);
-    TKind kind = TKind::Symbol;
-    if (c == '\'' || c == '"' || c == '`' || c == '[') {
-      kind = TKind::Literal;
-      end = LiteralEnd(sql, pos);
-    } else if (c <= ' ') {
-      kind = TKind::Space;
-      while (end < sql.size() && static_cast<unsigned char>(sql[end]) <= ' ') ++end;
-    } else if (IsWordByte(c)) {
-      kind = TKind::Word;
-      while (end < sql.size() && IsWordByte(static_cast<unsigned char>(sql[end]))) end += DbcsCharLen(sql, end);
-    }
-    std::string_view text = sql.substr(pos, end - pos);
-    tokens.push_back({kind, text, kind == TKind::Word ? DbcsUpper(text) : std::string()});
-    pos = end;
-  }
-  return tokens;
-}
-
-bool IsOneOf(const std::string& word, std::initializer_list<const char*> words) {
-  for (const char* w : words)
-    if (word == w) return true;
-  return false;
-}
+using TKind = TSqlTokenKind;
+using TToken = TSqlToken;
 
 bool EndsOn(const std::string& w) {
-  return IsOneOf(w, {"LEFT", "RIGHT", "INNER", "JOIN", "CROSS", "FULL", "NATURAL", "WHERE", "GROUP", "ORDER",
+  return IsOneOfWords(w, {"LEFT", "RIGHT", "INNER", "JOIN", "CROSS", "FULL", "NATURAL", "WHERE", "GROUP", "ORDER",
                      "HAVING", "LIMIT", "UNION", "EXCEPT", "INTERSECT", "WINDOW"});
 }
 
 bool IsNotAlias(const std::string& w) {
-  return EndsOn(w) || IsOneOf(w, {"ON", "OUTER", "USING", "AS", "SET", "VALUES", "INDEXED", "NOT"});
+  return EndsOn(w) || IsOneOfWords(w, {"ON", "OUTER", "USING", "AS", "SET", "VALUES", "INDEXED", "NOT"});
 }
 
 bool IsOperatorWord(const std::string& w) {
-  return IsOneOf(w, {"AND", "OR", "NOT", "NULL", "IS", "IN", "LIKE", "BETWEEN", "EXISTS", "CASE", "WHEN", "THEN",
+  return IsOneOfWords(w, {"AND", "OR", "NOT", "NULL", "IS", "IN", "LIKE", "BETWEEN", "EXISTS", "CASE", "WHEN", "THEN",
                      "ELSE", "END", "ESCAPE", "COLLATE", "GLOB", "REGEXP", "MATCH", "TRUE", "FALSE", "CAST", "AS",
                      "SELECT", "DISTINCT"});
 }
@@ -211,7 +165,7 @@ std::string ScopeOf(const TRegion& r, const TOnRange& on, const TToken& column, 
 }  // namespace
 
 std::string QualifyJoinColumns(std::string_view sql, const THasColumn& hasColumn) {
-  std::vector<TToken> tokens = Tokenize(sql);
+  std::vector<TToken> tokens = TokenizeSql(sql);
   std::vector<std::string> prefix(tokens.size());
   bool changed = false;
   for (const TRegion& r : TScopeParser(tokens).Parse())

@@ -4,6 +4,8 @@
 // --bind names another address; PORT 0 (the default) lets the system pick one. Once
 // listening it prints "listening on ADDRESS:PORT" and runs until SIGINT or SIGTERM;
 // each connection refused or closed on an error is one line on standard error.
+// --trace appends every SQL text received to FILE (one file for all connections);
+// --sql-type sets the dialect the server answers and expects.
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -12,17 +14,21 @@
 #include "platform/automation/Transport.h"
 #include "platform/sys/CommandLine.h"
 #include "services/appserver/SlipHostObject.h"
+#include "services/appserver/SqlTrace.h"
 
 int main(int argc, char** argv) {
   TSlipHostConfig config;
-  std::string bind = "127.0.0.1";
+  std::string bind = "127.0.0.1", trace;
   std::uint16_t port = 0;
   TCommandLine line("sliphostd", "Serves the application server \"SlipHost.Class1\" over DATABASE until SIGINT or SIGTERM.");
   line.Operand("DATABASE", "the SQLite database file (see qxdemo)", TextArg(config.DatabaseFile))
       .Operand("PORT", "the port to listen on; 0 (the default) lets the system pick", NumberArg(port), false)
       .Option("--bind", "ADDRESS", "the IPv4 address to listen on (default 127.0.0.1)", TextArg(bind))
       .Option("--prefix", "PREFIX", "the table-owner prefix \"$$\" stands for in SQL (default none)",
-              TextArg(config.TablePrefix));
+              TextArg(config.TablePrefix))
+      .Option("--trace", "FILE", "append every SQL text received to FILE, one line each", TextArg(trace))
+      .Option("--sql-type", "0|1", "the SQL dialect: 0 LEFT JOIN (default), 1 \"(+)\" outer-join marks",
+              NumberArg(config.SqlType, 0, 1));
   if (auto exit = line.Parse(argc, argv)) return *exit;
 
   sigset_t signals;
@@ -32,6 +38,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // before any thread starts, so sigwait gets them
   std::signal(SIGPIPE, SIG_IGN);
   try {
+    if (!trace.empty()) config.Trace = std::make_shared<TSqlTrace>(trace);
     TSlipHost probe(config);  // fails now, not at the first client, when the file cannot be opened
     TAutomationServer server([config] { return CreateSlipHostObject(config); }, bind, port);
     server.SetLog([&line](const std::string& message) { line.Log(message); });
