@@ -9,6 +9,27 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/text/Dbcs.h"
 
+namespace {
+
+std::string EscapeTraceText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t len = DbcsCharLen(text, pos);
+    char c = text[pos];
+    if (len > 1) out.append(text.substr(pos, len));
+    else if (c == '\\') out += "\\\\";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else out += c;
+    pos += len;
+  }
+  return out;
+}
+
+}  // namespace
+
 TSqlTrace::TSqlTrace(const std::string& path) {
   fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd_ < 0) throw Exception("cannot open the SQL trace file " + path + ": " + std::strerror(errno));
@@ -27,21 +48,4 @@ void TSqlTrace::Write(std::string_view method, std::string_view provider, std::s
     if (n <= 0) return;
     done += static_cast<std::size_t>(n);
   }
-}
-
-std::string EscapeTraceText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) {
-    std::size_t len = DbcsCharLen(text, pos);
-    char c = text[pos];
-    if (len > 1) out.append(text.substr(pos, len));
-    else if (c == '\\') out += "\\\\";
-    else if (c == '\t') out += "\\t";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else out += c;
-    pos += len;
-  }
-  return out;
 }

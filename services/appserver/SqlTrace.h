@@ -21,5 +21,3 @@ class TSqlTrace {
  private:
   int fd_ = -1;
 };
-
-std::string EscapeTraceText(std::string_view text);

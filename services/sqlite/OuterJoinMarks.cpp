@@ -552,34 +552,37 @@ class TChecker {
     std::vector<TRange> leaves;
     SplitConjuncts(where, leaves);
     std::map<int, TChild> children;
-    for (TRange leaf : leaves) {
-      std::vector<const TRef*> marked;
-      for (const TRef& ref : blocks_[id].Refs)
-        if (ref.Clause == TClause::Where && leaf.Holds(ref.Pos) && !ref.Mark.Empty()) marked.push_back(&ref);
-      if (marked.empty()) continue;
-      std::string text = Text(leaf);
-      if (HasWord(leaf, "OR")) Fail(TOuterJoinRule::NoMarkUnderOr, text);
-      std::size_t eq = SingleEquality(leaf);
-      if (eq == kNone) Fail(TOuterJoinRule::MarkBesideEquality, text + " is not an equality");
-      TRange left{leaf.Begin, eq}, right{eq + 1, leaf.End};
-      bool onLeft = false, onRight = false;
-      for (const TRef* ref : marked) {
-        if (ref->Block != id) Fail(TOuterJoinRule::TiedToOneTable, text + " marks a table of another FROM list");
-        (left.Holds(ref->Pos) ? onLeft : onRight) = true;
-      }
-      if (onLeft && onRight) Fail(TOuterJoinRule::MarkBesideEquality, text + " has \"(+)\" on both sides");
-      std::set<int> side = TablesIn(id, onLeft ? left : right), other = TablesIn(id, onLeft ? right : left);
-      if (side.size() != 1) Fail(TOuterJoinRule::MarkBesideEquality, text + ": the marked side names several tables");
-      int child = *side.begin();
-      if (other.size() > 1) Fail(TOuterJoinRule::TiedToOneTable, text + " ties " + ItemName(id, child) + " to two tables");
-      if (other.count(child)) Fail(TOuterJoinRule::TiedToOneTable, text + " ties " + ItemName(id, child) + " to itself");
-      children[child].Conditions.push_back(leaf);
-      if (!other.empty()) children[child].Parents.insert(*other.begin());
-    }
+    for (TRange leaf : leaves) TieCondition(id, leaf, children);
     if (children.empty()) return;
     CheckTies(id, children);
     if (!blocks_[id].Query) Fail(TOuterJoinRule::TiedToOneTable, "an outer join belongs to a query");
     AddJoinEdits(id, children);
+  }
+
+  // A condition with marks: the outer-joined table it names and the one it ties it to.
+  void TieCondition(int id, TRange leaf, std::map<int, TChild>& children) const {
+    std::vector<const TRef*> marked;
+    for (const TRef& ref : blocks_[id].Refs)
+      if (ref.Clause == TClause::Where && leaf.Holds(ref.Pos) && !ref.Mark.Empty()) marked.push_back(&ref);
+    if (marked.empty()) return;
+    std::string text = Text(leaf);
+    if (HasWord(leaf, "OR")) Fail(TOuterJoinRule::NoMarkUnderOr, text);
+    std::size_t eq = SingleEquality(leaf);
+    if (eq == kNone) Fail(TOuterJoinRule::MarkBesideEquality, text + " is not an equality");
+    TRange left{leaf.Begin, eq}, right{eq + 1, leaf.End};
+    bool onLeft = false, onRight = false;
+    for (const TRef* ref : marked) {
+      if (ref->Block != id) Fail(TOuterJoinRule::TiedToOneTable, text + " marks a table of another FROM list");
+      (left.Holds(ref->Pos) ? onLeft : onRight) = true;
+    }
+    if (onLeft && onRight) Fail(TOuterJoinRule::MarkBesideEquality, text + " has \"(+)\" on both sides");
+    std::set<int> side = TablesIn(id, onLeft ? left : right), other = TablesIn(id, onLeft ? right : left);
+    if (side.size() != 1) Fail(TOuterJoinRule::MarkBesideEquality, text + ": the marked side names several tables");
+    int child = *side.begin();
+    if (other.size() > 1) Fail(TOuterJoinRule::TiedToOneTable, text + " ties " + ItemName(id, child) + " to two tables");
+    if (other.count(child)) Fail(TOuterJoinRule::TiedToOneTable, text + " ties " + ItemName(id, child) + " to itself");
+    children[child].Conditions.push_back(leaf);
+    if (!other.empty()) children[child].Parents.insert(*other.begin());
   }
 
   std::string ItemName(int id, int k) const { return blocks_[id].Items[k].Name; }
