@@ -10,7 +10,9 @@ JOBS=$(nproc)
 
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
-          libxml2-dev libsqlite3-dev libopencc-dev opencc)
+          libxml2-dev libsqlite3-dev libopencc-dev opencc
+          libcairo2-dev libfreetype-dev libfontconfig-dev fonts-arphic-uming libpng-dev
+          libcups2-dev poppler-utils cups-daemon)
 
 install_packages() {
   local missing=()

@@ -1,6 +1,7 @@
 // The bitmap canvas's shapes and text, and the recording canvas.
 #include "platform/graphics/Canvas.h"
 
+#include "platform/graphics/CairoRender.h"
 #include "platform/graphics/TextMetrics.h"
 
 void TCanvas::Rectangle(const TRect& rect) {
@@ -44,28 +45,73 @@ void TCanvas::BrushCopy(const TRect& to, const TBitmap* bitmap, const TRect& fro
     }
 }
 
-void TCanvas::DrawText(const std::string&, const TRect&, TTextFormat) {}
+namespace {
 
-void TCanvas::TextOut(int x, int y, const std::string& text) { MoveTo(x + TextWidth(text), y); }
+// A call on a bitmap's canvas, drawn by the page renderer.
+TMetafileRecord CallOf(const TCanvas& canvas, TMetafileOp op, const TRect& rect) {
+  TMetafileRecord r;
+  r.Op = op;
+  r.Rect = rect;
+  r.Pen = PenOf(*canvas.Pen());
+  r.Brush = BrushOf(*canvas.Brush());
+  r.Font = FontOf(*canvas.Font());
+  return r;
+}
 
-void TCanvas::TextRect(const TRect& rect, int, int, const std::string&) { FillRect(rect); }
+}  // namespace
 
-void TCanvas::LineTo(int x, int y) { MoveTo(x, y); }
+void TCanvas::DrawText(const std::string& text, const TRect& rect, TTextFormat format) {
+  if (target_ == nullptr) return;
+  TMetafileRecord r = CallOf(*this, TMetafileOp::DrawText, rect);
+  r.Text = text;
+  r.Format = format;
+  PaintRecord(*target_, r);
+}
 
-void TCanvas::Ellipse(const TRect&) {}
+void TCanvas::TextOut(int x, int y, const std::string& text) {
+  if (target_ != nullptr) {
+    TMetafileRecord r = CallOf(*this, TMetafileOp::TextOut, Bounds(x, y, 0, 0));
+    r.From = Point(x, y);
+    r.Text = text;
+    PaintRecord(*target_, r);
+  }
+  MoveTo(x + TextWidth(text), y);
+}
 
-void TCanvas::RoundRect(const TRect&, int, int) {}
+void TCanvas::TextRect(const TRect& rect, int x, int y, const std::string& text) {
+  if (target_ == nullptr) return;
+  TMetafileRecord r = CallOf(*this, TMetafileOp::TextRect, rect);
+  r.From = Point(x, y);
+  r.Text = text;
+  PaintRecord(*target_, r);
+}
+
+void TCanvas::LineTo(int x, int y) {
+  if (target_ != nullptr) {
+    TMetafileRecord r = CallOf(*this, TMetafileOp::Line, {});
+    r.From = PenPos();
+    r.To = Point(x, y);
+    PaintRecord(*target_, r);
+  }
+  MoveTo(x, y);
+}
+
+void TCanvas::Ellipse(const TRect& rect) {
+  if (target_ != nullptr) PaintRecord(*target_, CallOf(*this, TMetafileOp::Ellipse, rect));
+}
+
+void TCanvas::RoundRect(const TRect& rect, int cornerWidth, int cornerHeight) {
+  if (target_ == nullptr) return;
+  TMetafileRecord r = CallOf(*this, TMetafileOp::RoundRect, rect);
+  r.Corner = Point(cornerWidth, cornerHeight);
+  PaintRecord(*target_, r);
+}
 
 void TCanvas::StretchDraw(const TRect& rect, const TBitmap* bitmap) {
-  if (bitmap == nullptr || bitmap->Empty() || rect.IsEmpty()) return;
-  bool transparent = bitmap->Transparent();
-  TColor key = ColorToRGB(bitmap->TransparentColor());
-  for (int y = rect.Top; y < rect.Bottom; ++y)
-    for (int x = rect.Left; x < rect.Right; ++x) {
-      TColor c = bitmap->Pixel((x - rect.Left) * bitmap->Width() / rect.Width(),
-                               (y - rect.Top) * bitmap->Height() / rect.Height());
-      if (!transparent || c != key) SetPixel(x, y, c);
-    }
+  if (target_ == nullptr || bitmap == nullptr || bitmap->Empty()) return;
+  TMetafileRecord r = CallOf(*this, TMetafileOp::Picture, rect);
+  r.Picture = std::shared_ptr<const TBitmap>(bitmap, [](const TBitmap*) {});  // drawn at once, not kept
+  PaintRecord(*target_, r);
 }
 
 int TCanvas::TextWidth(std::string_view text) const { return ::TextWidth(*font_, text); }

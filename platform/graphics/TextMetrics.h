@@ -1,7 +1,7 @@
 #pragma once
 // Text measured through a provider, so that layouts computed from text sizes are exact
-// integers in tests. The provider in force at start is the fixed one below; the page
-// renderer installs one that measures with real fonts.
+// integers in tests. The provider in force at start is the fixed one below; whoever
+// draws real pages installs the one of the real fonts (TFontTextMetrics, Fonts.h).
 #include <memory>
 #include <string_view>
 
