@@ -557,3 +557,36 @@ void TPageControl::SelectNextPage(bool goForward) {
   if (current == n) current = goForward ? n - 1 : 0;
   ClickTab(goForward ? (current + 1) % n : (current - 1 + n) % n);
 }
+
+// Progress bars.
+
+QX_PUBLISHED(TProgressBar) {
+  PublishStd(p, "Align Enabled ParentShowHint PopupMenu ShowHint Visible");
+  p.Property("Min", &TProgressBar::Min, &TProgressBar::SetMin).Default(0);
+  p.Property("Max", &TProgressBar::Max, &TProgressBar::SetMax).Default(100);
+  p.Property("Position", &TProgressBar::Position, &TProgressBar::SetPosition).Default(0);
+  p.Property("Smooth", &TProgressBar::Smooth, &TProgressBar::SetSmooth).Default(false);
+  p.Property("Step", &TProgressBar::Step, &TProgressBar::SetStep).Default(10);
+  PublishStd(p, "TabOrder TabStop OnMouseDown OnMouseMove OnMouseUp");
+}
+
+TProgressBar::TProgressBar(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 150, 16); }
+
+void TProgressBar::SetMin(int value) {
+  min_ = value;
+  if (max_ < min_) max_ = min_;
+  SetPosition(position_);
+}
+
+void TProgressBar::SetMax(int value) {
+  max_ = value;
+  if (min_ > max_) min_ = max_;
+  SetPosition(position_);
+}
+
+void TProgressBar::SetPosition(int value) { position_ = std::clamp(value, min_, max_); }
+
+int TProgressBar::Percent() const {
+  if (max_ == min_) return 0;
+  return static_cast<int>(100LL * (position_ - min_) / (static_cast<long long>(max_) - min_));
+}

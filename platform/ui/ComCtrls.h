@@ -393,3 +393,31 @@ class TPageControl : public TWinControl {
   TTabSheet* activePage_ = nullptr;
   bool multiLine_ = false;
 };
+
+// Progress from Min to Max; Position stays inside them.
+class TProgressBar : public TWinControl {
+  QX_CLASS(TProgressBar, TWinControl)
+  explicit TProgressBar(TComponent* owner);
+
+  int Min() const { return min_; }
+  void SetMin(int value);
+  int Max() const { return max_; }
+  void SetMax(int value);
+  int Position() const { return position_; }
+  void SetPosition(int value);
+  int Step() const { return step_; }
+  void SetStep(int value) { step_ = value; }
+  void StepIt() { SetPosition(position_ + step_); }
+  void StepBy(int delta) { SetPosition(position_ + delta); }
+  bool Smooth() const { return smooth_; }
+  void SetSmooth(bool value) { smooth_ = value; }
+  // The share of the way from Min to Max, 0 to 100.
+  int Percent() const;
+
+ private:
+  int min_ = 0;
+  int max_ = 100;
+  int position_ = 0;
+  int step_ = 10;
+  bool smooth_ = false;
+};

@@ -458,3 +458,21 @@ void TApplication::ShowException(const Exception& e) {
 // Screen before Application: the application's hint window takes the screen's font.
 TScreen* const Screen = new TScreen(nullptr);
 TApplication* const Application = new TApplication(nullptr);
+
+TTaskWindowList DisableTaskWindows(TCustomForm* keep) {
+  TTaskWindowList disabled;
+  for (int i = 0; i < Screen->FormCount(); ++i) {
+    TCustomForm* form = Screen->Forms(i);
+    if (form == keep || !form->Visible() || !form->Enabled()) continue;
+    form->SetEnabled(false);
+    disabled.push_back(form);
+  }
+  return disabled;
+}
+
+void EnableTaskWindows(const TTaskWindowList& windows) {
+  for (int i = 0; i < Screen->FormCount(); ++i) {
+    TCustomForm* form = Screen->Forms(i);
+    if (std::find(windows.begin(), windows.end(), form) != windows.end()) form->SetEnabled(true);
+  }
+}

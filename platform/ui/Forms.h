@@ -256,5 +256,12 @@ class TApplication : public TComponent {
   int hintHidePause_ = 2500;
 };
 
+// The other windows of the task disabled while one works alone (a progress form, say):
+// every visible, enabled form but `keep`. EnableTaskWindows enables again those of them
+// that still exist.
+using TTaskWindowList = std::vector<TCustomForm*>;
+TTaskWindowList DisableTaskWindows(TCustomForm* keep);
+void EnableTaskWindows(const TTaskWindowList& windows);
+
 extern TScreen* const Screen;
 extern TApplication* const Application;
