@@ -414,15 +414,20 @@ class TBitmapSurface {
 
 TRect BitmapBounds(const TBitmap& bitmap) { return Rect(0, 0, bitmap.Width(), bitmap.Height()); }
 
-// The pixels a call may touch: its rectangle with room for the pen; text may reach
-// anywhere.
-TRect ReachOf(const TMetafileRecord& r, const TRect& whole) {
+// The pixels a call may touch: its rectangle with room for the pen; a text run its
+// cell with room for slanted and emboldened glyphs.
+TRect ReachOf(const TMetafileRecord& r) {
   int pen = std::max(1, r.Pen.Width) + 1;
   switch (r.Op) {
     case TMetafileOp::Line:
       return Rect(std::min(r.From.X, r.To.X) - pen, std::min(r.From.Y, r.To.Y) - pen,
                   std::max(r.From.X, r.To.X) + pen, std::max(r.From.Y, r.To.Y) + pen);
-    case TMetafileOp::TextOut: return whole;
+    case TMetafileOp::TextOut: {
+      TGlyphRun run = LayoutText(r.Font, r.Text);
+      int room = static_cast<int>(std::ceil(run.EmSize / 4)) + 2;
+      return Rect(r.From.X - room, r.From.Y - room, r.From.X + static_cast<int>(std::ceil(run.Width)) + room,
+                  r.From.Y + static_cast<int>(std::ceil(run.Height())) + room);
+    }
     case TMetafileOp::TextRect:
     case TMetafileOp::DrawText:
     case TMetafileOp::FillRect:
@@ -451,9 +456,9 @@ void RenderMetafile(const TMetafile& page, TBitmap& target, const TRect& dest) {
 void RenderMetafile(const TMetafile& page, TBitmap& target) { RenderMetafile(page, target, BitmapBounds(target)); }
 
 void PaintRecord(TBitmap& target, const TMetafileRecord& record) {
-  TRect area = IntersectRect(ReachOf(record, BitmapBounds(target)), BitmapBounds(target));
-  if (area.IsEmpty()) return;
   std::lock_guard lock(FontLock());
+  TRect area = IntersectRect(ReachOf(record), BitmapBounds(target));
+  if (area.IsEmpty()) return;
   TBitmapSurface surface(target, area);
   TTransform t;
   t.Ox = -area.Left;
