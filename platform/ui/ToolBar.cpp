@@ -32,7 +32,7 @@ void TToolButton::SetStyle(TToolButtonStyle style) {
   if (style == style_) return;
   style_ = style;
   if (style_ != tbsCheck) down_ = false;
-  if (TToolBar* bar = ToolBar()) bar->Resize(this);
+  if (TToolBar* bar = ToolBar()) bar->FitButton(this);
 }
 
 void TToolButton::SetDropdownMenu(TPopupMenu* menu) {
@@ -132,22 +132,22 @@ TToolButton* TToolBar::Buttons(int index) const {
 
 void TToolBar::SetButtonWidth(int value) {
   buttonWidth_ = std::max(0, value);
-  for (TToolButton* button : Buttons()) Resize(button);
+  for (TToolButton* button : Buttons()) FitButton(button);
 }
 
 void TToolBar::SetButtonHeight(int value) {
   buttonHeight_ = std::max(0, value);
-  for (TToolButton* button : Buttons()) Resize(button);
+  for (TToolButton* button : Buttons()) FitButton(button);
 }
 
-void TToolBar::Resize(TToolButton* button) const {
+void TToolBar::FitButton(TToolButton* button) const {
   int width = IsSeparator(button->Style()) ? kSeparatorWidth : buttonWidth_;
   button->SetBounds(button->Left(), button->Top(), width, buttonHeight_);
 }
 
 // Form text gives each button its place; one added later goes to the end of the row.
 void TToolBar::Place(TToolButton* button) {
-  if (button->HasState(csLoading) || HasState(csLoading)) return Resize(button);
+  if (button->HasState(csLoading) || HasState(csLoading)) return FitButton(button);
   int right = 0;
   for (TToolButton* other : Buttons())
     if (other != button) right = std::max(right, other->Left() + other->Width());

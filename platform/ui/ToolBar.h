@@ -79,7 +79,7 @@ class TToolBar : public TWinControl {
  private:
   friend class TToolButton;
   void Place(TToolButton* button);
-  void Resize(TToolButton* button) const;
+  void FitButton(TToolButton* button) const;
   int buttonWidth_ = 23;
   int buttonHeight_ = 22;
   bool flat_ = false;
