@@ -27,16 +27,18 @@ void TDataPacketBuilder::AddRow(std::vector<Variant> values) {
   if (values.size() != names_.size())
     throw EDatabaseError("Row of " + std::to_string(values.size()) + " values for " + std::to_string(names_.size()) +
                          " fields");
-  rows_.push_back(ToList(values, [](Variant& v) { return std::move(v); }));
+  rows_.push_back(Variant::Of(std::move(values)));
 }
 
 Variant TDataPacketBuilder::Build() {
-  Variant packet = Variant::CreateArray({0, 2});
-  packet[kNames] = ToList(names_, [](const std::string& n) { return Variant(n); });
-  packet[kTypes] = ToList(types_, [](TFieldType t) { return Variant(static_cast<int>(t)); });
-  packet[kRows] = ToList(rows_, [](Variant& row) { return std::move(row); });
+  // Constructed in place: assigning an array searches it for the target first.
+  std::vector<Variant> parts;
+  parts.reserve(3);
+  parts.push_back(ToList(names_, [](const std::string& n) { return Variant(n); }));  // kNames
+  parts.push_back(ToList(types_, [](TFieldType t) { return Variant(static_cast<int>(t)); }));  // kTypes
+  parts.push_back(Variant::Of(std::move(rows_)));  // kRows
   *this = TDataPacketBuilder();
-  return packet;
+  return Variant::Of(std::move(parts));
 }
 
 TDataPacketReader::TDataPacketReader(Variant packet) : packet_(std::move(packet)) {

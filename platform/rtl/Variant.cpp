@@ -175,10 +175,13 @@ Variant Variant::CreateArray(std::initializer_list<int> bounds) {
   return v;
 }
 
-Variant Variant::Of(std::initializer_list<Variant> items) {
+Variant Variant::Of(std::initializer_list<Variant> items) { return Of(std::vector<Variant>(items)); }
+
+// A new array cannot be inside its items, so they move in without the check of operator=.
+Variant Variant::Of(std::vector<Variant> items) {
   Array a;
   a.bounds.push_back({0, static_cast<int>(items.size())});
-  a.items.assign(items.begin(), items.end());
+  a.items = std::move(items);
   Variant v;
   v.rep_ = std::make_shared<Rep>(Rep{static_cast<TVarType>(varArray | varVariant), std::move(a)});
   return v;

@@ -80,6 +80,7 @@ class Variant {
   // An array of Variants: bounds {low, high} for each dimension (one or two).
   static Variant CreateArray(std::initializer_list<int> bounds);
   static Variant Of(std::initializer_list<Variant> items);  // 1-D, low bound 0
+  static Variant Of(std::vector<Variant> items);            // the same, taking the items over
 
   TVarType VarType() const;  // with varArray set for arrays
   bool IsEmpty() const;

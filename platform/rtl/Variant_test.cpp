@@ -265,6 +265,13 @@ TEST_F(VariantTest, OneDimensionalArrays) {
   EXPECT_EQ(none.LowBound(), 0);
   EXPECT_EQ(none.HighBound(), -1);
   EXPECT_THROW(none[0], EVariantBadIndexError);
+
+  // Taking a vector's items over gives the same array as listing them.
+  std::vector<Variant> items = {1, "two", VarArrayOf({3.0})};
+  Variant taken = Variant::Of(std::move(items));
+  EXPECT_TRUE(taken == VarArrayOf({1, "two", VarArrayOf({3.0})}));
+  EXPECT_EQ(taken.HighBound(), 2);
+  EXPECT_TRUE(Variant::Of(std::vector<Variant>()) == none);
 }
 
 TEST_F(VariantTest, TwoDimensionalArrays) {

@@ -1,4 +1,9 @@
 // The providers of the server: rows of a statement as a data packet.
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/DataPacket.h"
@@ -16,9 +21,8 @@ bool IsReportProvider(std::string_view provider) {
 
 bool IsSchemeProvider(std::string_view provider) { return DbcsSameText(provider, "pvdConSave"); }
 
-// The declared type decides; an expression takes the kind of its values (Float
-// when any is a Double).
-TFieldType FieldTypeOf(const std::string& declType, const std::vector<std::vector<Variant>>& rows, int column) {
+// The declared type decides; ftUnknown for an expression, whose values decide.
+TFieldType DeclaredFieldType(const std::string& declType) {
   std::string decl = DbcsUpper(declType);
   if (decl.find("INT") != std::string::npos) return ftInteger;
   if (decl.find("NUM") != std::string::npos || decl.find("REAL") != std::string::npos ||
@@ -26,9 +30,14 @@ TFieldType FieldTypeOf(const std::string& declType, const std::vector<std::vecto
     return ftFloat;
   if (decl == "TEXT") return ftMemo;
   if (!decl.empty()) return ftString;
+  return ftUnknown;
+}
+
+// An expression takes the kind of its values (Float when any is a Double).
+TFieldType ValuesFieldType(const std::vector<std::vector<Variant>>& rows, std::size_t column) {
   TFieldType type = ftUnknown;
   for (const auto& row : rows) {
-    const Variant& v = row[static_cast<std::size_t>(column)];
+    const Variant& v = row[column];
     if (v.IsNull()) continue;
     if (!v.IsNumeric()) return ftString;
     if (v.VarType() == varDouble) type = ftFloat;
@@ -39,10 +48,85 @@ TFieldType FieldTypeOf(const std::string& declType, const std::vector<std::vecto
 
 // Values follow their field's type: numbers of a float field are Doubles, an
 // integer of a text field is its text.
-Variant AsFieldValue(const Variant& v, TFieldType type) {
-  if (v.IsNull()) return v;
-  if (type == ftFloat && v.IsNumeric()) return Variant(v.AsDouble());
-  if ((type == ftString || type == ftMemo) && v.IsNumeric()) return Variant(VarToStr(v));
+void ToFieldValue(Variant& v, TFieldType type) {
+  if (!v.IsNumeric()) return;
+  if (type == ftFloat && v.VarType() != varDouble) v = Variant(v.AsDouble());
+  else if (type == ftString || type == ftMemo) v = Variant(VarToStr(v));
+}
+
+// Values that recur in a column (codes, names, quantities, prices) share one Variant,
+// sparing an allocation per cell: a Variant is never changed in place, so sharing
+// cannot show. A small table keeps the values last seen under their hash; a column
+// whose values seldom recur stops looking.
+template <class TKey>
+class TRecurringValues {
+ public:
+  template <class TView, class TMake>
+  Variant Get(const TView& key, std::size_t hash, TMake make);
+
+ private:
+  static constexpr std::size_t kSlots = 256;  // a power of two
+  static constexpr std::size_t kTrial = 512;  // lookups before a column is judged
+  struct TSlot {
+    TKey Key{};
+    Variant Value;
+  };
+  std::vector<TSlot> slots_;  // made on the first lookup
+  std::size_t lookups_ = 0;
+  std::size_t hits_ = 0;
+  bool off_ = false;
+};
+
+template <class TKey>
+template <class TView, class TMake>
+Variant TRecurringValues<TKey>::Get(const TView& key, std::size_t hash, TMake make) {
+  if (off_) return make(key);
+  if (slots_.empty()) slots_.resize(kSlots);
+  TSlot& slot = slots_[hash & (kSlots - 1)];
+  ++lookups_;
+  if (!slot.Value.IsEmpty() && slot.Key == key) {
+    ++hits_;
+    return slot.Value;
+  }
+  if (lookups_ >= kTrial && hits_ * 4 < lookups_) {
+    off_ = true;
+    slots_ = {};
+    return make(key);
+  }
+  slot.Key = key;
+  slot.Value = make(key);
+  return slot.Value;
+}
+
+// Reads one column's values as its field's type wants them: numbers of a float field
+// as Doubles straight from SQLite, texts shared where they recur.
+class TFieldReader {
+ public:
+  explicit TFieldReader(TFieldType type) : type_(type) {}
+  TFieldType Type() const { return type_; }
+  Variant Read(const TSqliteStmt& stmt, int column);
+
+ private:
+  TFieldType type_;
+  TRecurringValues<std::string> texts_;
+  TRecurringValues<std::uint64_t> doubles_;  // by their bits: 0.0 and -0.0 stay apart
+};
+
+Variant TFieldReader::Read(const TSqliteStmt& stmt, int column) {
+  using TKind = TSqliteStmt::TColumnKind;
+  TKind kind = stmt.ColumnKind(column);
+  if (kind == TKind::Text) {
+    std::string_view bytes = stmt.ColumnBytes(column);
+    return texts_.Get(bytes, std::hash<std::string_view>{}(bytes), [](std::string_view b) { return Variant(b); });
+  }
+  if (type_ == ftFloat && (kind == TKind::Integer || kind == TKind::Float)) {
+    auto bits = std::bit_cast<std::uint64_t>(stmt.ColumnDouble(column));
+    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;  // spreads the high bits over the low ones
+    return doubles_.Get(bits, static_cast<std::size_t>((bits * kMix) >> 56),
+                        [](std::uint64_t b) { return Variant(std::bit_cast<double>(b)); });
+  }
+  Variant v = stmt.Column(column);
+  ToFieldValue(v, type_);
   return v;
 }
 
@@ -59,18 +143,26 @@ void BindParams(TSqliteStmt& stmt, const Variant& params) {
 }
 
 Variant Packet(TSqliteStmt& stmt) {
+  const int columns = stmt.ColumnCount();
+  std::vector<TFieldReader> readers;
+  for (int c = 0; c < columns; ++c) readers.emplace_back(DeclaredFieldType(stmt.ColumnDeclType(c)));
   std::vector<std::vector<Variant>> rows;
-  while (stmt.Step()) rows.push_back(stmt.Row());
+  while (stmt.Step()) {
+    std::vector<Variant> row;
+    row.reserve(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c) row.push_back(readers[static_cast<std::size_t>(c)].Read(stmt, c));
+    rows.push_back(std::move(row));
+  }
   TDataPacketBuilder packet;
-  std::vector<TFieldType> types;
-  for (int c = 0; c < stmt.ColumnCount(); ++c) {
-    types.push_back(FieldTypeOf(stmt.ColumnDeclType(c), rows, c));
-    packet.AddField(stmt.ColumnName(c), types.back());
+  for (std::size_t c = 0; c < readers.size(); ++c) {
+    TFieldType type = readers[c].Type();
+    if (type == ftUnknown) {
+      type = ValuesFieldType(rows, c);
+      for (auto& row : rows) ToFieldValue(row[c], type);
+    }
+    packet.AddField(stmt.ColumnName(static_cast<int>(c)), type);
   }
-  for (auto& row : rows) {
-    for (std::size_t c = 0; c < row.size(); ++c) row[c] = AsFieldValue(row[c], types[c]);
-    packet.AddRow(std::move(row));
-  }
+  for (auto& row : rows) packet.AddRow(std::move(row));
   return packet.Build();
 }
 

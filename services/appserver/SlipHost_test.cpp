@@ -191,6 +191,73 @@ TEST_F(SlipHostTest, ReportRowsCarryTheJoinedNames) {
   EXPECT_EQ(packet.Value(0, 15).AsString(), "CHEN");           // TA016
 }
 
+// The declared type decides the field type; without one the values decide. Values
+// follow their field: numbers of a float field as Doubles, numbers of a text field
+// as their text, anything else as stored.
+TEST_F(SlipHostTest, PacketFieldTypesAndValuesFollowTheColumns) {
+  {
+    TSqliteDb db(demo_->Path());
+    db.ExecScript(
+        "CREATE TABLE PKTTYPES (K INT, I INT, N NUMERIC, T TEXT, V VARCHAR(10), D DATE);"
+        "INSERT INTO PKTTYPES VALUES (1, 1, 2, 'memo', 'abc', 20240101), (2, NULL, 2.5, NULL, NULL, 'x'),"
+        " (3, 5000000000, 'n/a', 't', 'v', 2.5);");
+  }
+  const Variant null = Variant::Null();
+  struct Case {
+    const char* Sql;
+    std::vector<TFieldType> Types;
+    std::vector<std::vector<Variant>> Rows;
+  };
+  const Case cases[] = {
+      {"SELECT I, N, T, V, D FROM PKTTYPES ORDER BY K",
+       {ftInteger, ftFloat, ftMemo, ftString, ftString},
+       {{1, 2.0, "memo", "abc", "20240101"},
+        {null, 2.5, null, null, "x"},
+        {std::int64_t{5000000000}, "n/a", "t", "v", "2.5"}}},
+      {"SELECT column1, column2, column3, column4 FROM (VALUES (1, 1, 'x', NULL), (2, 2.5, 3, NULL),"
+       " (3, 5000000000, 4.5, NULL))",
+       {ftInteger, ftFloat, ftString, ftString},
+       {{1, 1.0, "x", null}, {2, 2.5, "3", null}, {3, 5e9, "4.5", null}}},
+      {"SELECT I, 1 + 1 AS E FROM PKTTYPES WHERE K = 0", {ftInteger, ftString}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Sql);
+    TDataPacketReader packet(host_->GetRecords("pvdTemp", c.Sql, Variant()));
+    ASSERT_EQ(packet.FieldCount(), static_cast<int>(c.Types.size()));
+    for (int f = 0; f < packet.FieldCount(); ++f) EXPECT_EQ(packet.FieldType(f), c.Types[f]) << f;
+    ASSERT_EQ(packet.RowCount(), static_cast<int>(c.Rows.size()));
+    for (int r = 0; r < packet.RowCount(); ++r)
+      for (int f = 0; f < packet.FieldCount(); ++f)
+        EXPECT_EQ(packet.Value(r, f), c.Rows[r][f]) << r << "," << f << ": " << VarTypeName(packet.Value(r, f).VarType());
+  }
+}
+
+// Many rows: values that recur and values that do not, texts and numbers, all as stored.
+TEST_F(SlipHostTest, PacketOfManyRowsHoldsEveryValue) {
+  {
+    TSqliteDb db(demo_->Path());
+    db.ExecScript(
+        "CREATE TABLE PKTMANY (K INT, C VARCHAR(8), U VARCHAR(12), Q NUMERIC, A NUMERIC);"
+        "INSERT INTO PKTMANY WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+        " SELECT i, 'C' || (i % 100), 'U' || i, i % 100, CASE WHEN i % 9 = 0 THEN NULL ELSE i * 1.25 END FROM n;");
+  }
+  const std::string sql = "SELECT K, C, U, Q, A, C || '' AS E FROM PKTMANY ORDER BY K";
+  TDataPacketReader packet(host_->GetRecords("pvdTemp", sql, Variant()));
+  auto stored = TSqliteDb(demo_->Path()).Query(sql);
+  ASSERT_EQ(packet.RowCount(), 3000);
+  ASSERT_EQ(static_cast<int>(stored.size()), 3000);
+  int wrong = 0;
+  for (int r = 0; r < packet.RowCount(); ++r) {
+    std::vector<Variant>& row = stored[static_cast<std::size_t>(r)];
+    for (std::size_t f : {3u, 4u})
+      if (!row[f].IsNull()) row[f] = Variant(row[f].AsDouble());  // a float field's numbers are Doubles
+    for (int f = 0; f < packet.FieldCount(); ++f)
+      if (!(packet.Value(r, f) == row[static_cast<std::size_t>(f)]) && ++wrong < 5)
+        ADD_FAILURE() << "row " << r << " field " << f << ": " << VarToStr(packet.Value(r, f));
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(SlipHostTest, ProvidersRefuseWhatTheyCannotServe) {
   EXPECT_THROW(host_->GetRecords("Provider9", "SELECT 1", Variant()), EDatabaseError);
   EXPECT_THROW(host_->GetRecords("pvdTemp", "", Variant()), EDatabaseError);  // no SQL given yet

@@ -114,22 +114,34 @@ std::string TSqliteStmt::ColumnDeclType(int column) const {
 }
 
 Variant TSqliteStmt::Column(int column) const {
-  switch (sqlite3_column_type(stmt_, column)) {
-    case SQLITE_INTEGER: {
+  switch (ColumnKind(column)) {
+    case TColumnKind::Integer: {
       sqlite3_int64 v = sqlite3_column_int64(stmt_, column);
       if (v >= INT_MIN && v <= INT_MAX) return Variant(static_cast<int>(v));
       return Variant(static_cast<std::int64_t>(v));
     }
-    case SQLITE_FLOAT:
-      return Variant(sqlite3_column_double(stmt_, column));
-    case SQLITE_NULL:
-      return Variant::Null();
-    default: {  // text and blobs: their bytes
-      const void* data = sqlite3_column_blob(stmt_, column);
-      int size = sqlite3_column_bytes(stmt_, column);
-      return Variant(std::string(static_cast<const char*>(data), data ? static_cast<std::size_t>(size) : 0));
-    }
+    case TColumnKind::Float: return Variant(ColumnDouble(column));
+    case TColumnKind::Null: return Variant::Null();
+    case TColumnKind::Text: break;
   }
+  return Variant(ColumnBytes(column));
+}
+
+TSqliteStmt::TColumnKind TSqliteStmt::ColumnKind(int column) const {
+  switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER: return TColumnKind::Integer;
+    case SQLITE_FLOAT: return TColumnKind::Float;
+    case SQLITE_NULL: return TColumnKind::Null;
+    default: return TColumnKind::Text;  // text and blobs: their bytes
+  }
+}
+
+double TSqliteStmt::ColumnDouble(int column) const { return sqlite3_column_double(stmt_, column); }
+
+std::string_view TSqliteStmt::ColumnBytes(int column) const {
+  const void* data = sqlite3_column_blob(stmt_, column);
+  int size = sqlite3_column_bytes(stmt_, column);
+  return data ? std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string_view();
 }
 
 std::vector<Variant> TSqliteStmt::Row() const {

@@ -46,6 +46,11 @@ class TSqliteStmt {
   std::string ColumnName(int column) const;
   std::string ColumnDeclType(int column) const;  // '' for expressions
   Variant Column(int column) const;  // Null, Integer (Int64 beyond 32 bits), Double or text
+  // The parts of Column for readers that build their values themselves.
+  enum class TColumnKind { Null, Integer, Float, Text };  // Text: also blobs
+  TColumnKind ColumnKind(int column) const;
+  double ColumnDouble(int column) const;
+  std::string_view ColumnBytes(int column) const;  // valid until the next step
   std::vector<Variant> Row() const;
   bool ReturnsRows() const;  // the statement is a query (it has result columns)
   bool ReadOnly() const;     // the statement changes nothing

@@ -29,6 +29,24 @@ TEST_F(SqliteDbTest, ValuesRoundTripWithTheirKinds) {
   EXPECT_EQ(db_.Query("SELECT COUNT(*) FROM T")[0][0], Variant(2));  // small integers come back as Integer
 }
 
+TEST_F(SqliteDbTest, ColumnPartsMatchTheWholeValue) {
+  using TKind = TSqliteStmt::TColumnKind;
+  TSqliteStmt stmt = db_.Prepare("SELECT 7, 5000000000, 2.5, NULL, 'ab', CAST('' AS TEXT), X'610062'");
+  ASSERT_TRUE(stmt.Step());
+  const TKind kinds[] = {TKind::Integer, TKind::Integer, TKind::Float, TKind::Null, TKind::Text, TKind::Text,
+                         TKind::Text};
+  for (int c = 0; c < stmt.ColumnCount(); ++c) EXPECT_EQ(stmt.ColumnKind(c), kinds[c]) << c;
+  EXPECT_EQ(stmt.ColumnDouble(0), 7.0);
+  EXPECT_EQ(stmt.ColumnDouble(1), 5e9);
+  EXPECT_EQ(stmt.Column(1), Variant(std::int64_t{5000000000}));
+  EXPECT_EQ(stmt.ColumnDouble(2), 2.5);
+  EXPECT_EQ(stmt.ColumnBytes(4), "ab");
+  EXPECT_EQ(stmt.ColumnBytes(5), "");
+  EXPECT_EQ(stmt.Column(5), Variant(""));
+  EXPECT_EQ(stmt.ColumnBytes(6), std::string_view("a\0b", 3));  // a blob keeps its zero byte
+  EXPECT_EQ(stmt.Column(6), Variant(std::string("a\0b", 3)));
+}
+
 TEST_F(SqliteDbTest, FailuresRaiseWithTheEngineMessage) {
   EXPECT_THROW(db_.Query("SELECT nothing FROM T"), EDBEngineError);
   std::vector<Variant> row = {Variant("A"), Variant(1), Variant(1)};
