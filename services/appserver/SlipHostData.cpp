@@ -68,6 +68,7 @@ class TRecurringValues {
   static constexpr std::size_t kSlots = 256;  // a power of two
   static constexpr std::size_t kTrial = 512;  // lookups before a column is judged
   struct TSlot {
+    bool Filled = false;
     TKey Key{};
     Variant Value;
   };
@@ -84,7 +85,7 @@ Variant TRecurringValues<TKey>::Get(const TView& key, std::size_t hash, TMake ma
   if (slots_.empty()) slots_.resize(kSlots);
   TSlot& slot = slots_[hash & (kSlots - 1)];
   ++lookups_;
-  if (!slot.Value.IsEmpty() && slot.Key == key) {
+  if (slot.Filled && slot.Key == key) {
     ++hits_;
     return slot.Value;
   }
@@ -93,6 +94,7 @@ Variant TRecurringValues<TKey>::Get(const TView& key, std::size_t hash, TMake ma
     slots_ = {};
     return make(key);
   }
+  slot.Filled = true;
   slot.Key = key;
   slot.Value = make(key);
   return slot.Value;
