@@ -7,6 +7,7 @@
 #include "controls/SelectPnl.h"
 #include "foundation/LangCommon.h"
 #include "foundation/LibRTTI.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/Buttons.h"
 
 QX_PUBLISHED(TQWForm) {
@@ -47,7 +48,7 @@ void AddDisabledImageTo(TComponent* button) {
 
 void TQWForm::PrepareComponent(TComponent* component) const {
   if (HasPropByName(component, "ImeName")) SetStrPropByName(component, "ImeName", "");
-  if (QwConverter->UICodePage() == "437" && HasPropByName(component, "Font")) {
+  if (QwConverter->UICodePage() == cp::English && HasPropByName(component, "Font")) {
     TrySetPropPath(component, "Font.Charset", Variant(int(GB2312_CHARSET)));
     TrySetPropPath(component, "Font.Name", Variant("Tahoma"));
   }
@@ -73,16 +74,16 @@ void TQWForm::ApplyPackages(TComponent* obj, bool withAncestors, std::initialize
     LangController->ApplyPackage(obj->ClassName(), obj);
 }
 
-void TQWForm::LoadLanguage(TComponent* Obj, bool WithAncestors) { ApplyPackages(Obj, WithAncestors, {"TForm"}); }
+void TQWForm::LoadLanguage(TComponent* obj, bool withAncestors) { ApplyPackages(obj, withAncestors, {"TForm"}); }
 
-void TQWForm::LoadLanguageBelowBase(TComponent* Obj, bool WithAncestors) {
-  ApplyPackages(Obj, WithAncestors, {"TForm", "TQWForm"});
+void TQWForm::LoadLanguageBelowBase(TComponent* obj, bool withAncestors) {
+  ApplyPackages(obj, withAncestors, {"TForm", "TQWForm"});
 }
 
-void TQWForm::GetLangMsg(const std::string& Package, const std::string& Key, std::string& Text, bool ConvertDefault,
-                         const std::string& Default) {
-  std::string shown = ConvertDefault ? QwConverter->SourceToUI(Default) : Default;
-  ::GetLangMsg(LangController->DesignType(), Package, Key, Text, shown);
+void TQWForm::GetLangMsg(const std::string& package, const std::string& key, std::string& text, bool convertDefault,
+                         const std::string& defaultText) {
+  std::string shown = convertDefault ? QwConverter->SourceToUI(defaultText) : defaultText;
+  ::GetLangMsg(LangController->DesignType(), package, key, text, shown);
 }
 
 // ---- services -----------------------------------------------------------------------
@@ -92,13 +93,17 @@ void TQWForm::ConvertLanguage() {
   Converted = true;
 }
 
-int TQWForm::MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
-  return QwConverter->MessageDialog(Msg, DlgType, Buttons);
+int TQWForm::MessageDlg(const std::string& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons) {
+  return QwConverter->MessageDialog(msg, dlgType, buttons);
 }
 
-void TQWForm::GetSysCodePage(std::string& Text) const { Text = QwConverter->SysCodePage(); }
+CodePageId TQWForm::SysCodePage() const { return QwConverter->SysCodePage(); }
 
-void TQWForm::GetUICodePage(std::string& Text) const { Text = QwConverter->UICodePage(); }
+CodePageId TQWForm::UICodePage() const { return QwConverter->UICodePage(); }
+
+void TQWForm::GetSysCodePage(std::string& text) const { text = IntToStr(SysCodePage()); }
+
+void TQWForm::GetUICodePage(std::string& text) const { text = IntToStr(UICodePage()); }
 
 TConvertKind TQWForm::GetDBConvertKind() const { return QwConverter->DBKind(); }
 
@@ -141,15 +146,15 @@ void PaintMask(TBitmap& image, const TBitmap& mask, TColor brush, int offset) {
 
 }  // namespace
 
-std::unique_ptr<TBitmap> CreateDisabledImage(TBitmap* Glyph) {
-  Glyph->SetPixelFormat(pf24bit);
-  const TColor transparent = Glyph->Pixel(0, Glyph->Height() - 1);
+std::unique_ptr<TBitmap> CreateDisabledImage(TBitmap* glyph) {
+  glyph->SetPixelFormat(pf24bit);
+  const TColor transparent = glyph->Pixel(0, glyph->Height() - 1);
   auto image = std::make_unique<TBitmap>();
-  image->Assign(Glyph);
+  image->Assign(glyph);
   Fill(*image, transparent);
-  for (int y = 0; y < Glyph->Height(); ++y)
-    for (int x = 0; x < Glyph->Width(); ++x)
-      if (IsInk(*Glyph, x, y, transparent)) image->SetPixel(x, y, clBlack);
+  for (int y = 0; y < glyph->Height(); ++y)
+    for (int x = 0; x < glyph->Width(); ++x)
+      if (IsInk(*glyph, x, y, transparent)) image->SetPixel(x, y, clBlack);
 
   TBitmap mask;
   mask.Assign(image.get());
@@ -162,13 +167,13 @@ std::unique_ptr<TBitmap> CreateDisabledImage(TBitmap* Glyph) {
   return image;
 }
 
-void AddDisabledGlyph(TBitmap* Glyph) {
-  std::unique_ptr<TBitmap> disabled = CreateDisabledImage(Glyph);
+void AddDisabledGlyph(TBitmap* glyph) {
+  std::unique_ptr<TBitmap> disabled = CreateDisabledImage(glyph);
   TBitmap copy;
-  copy.Assign(Glyph);
-  const int width = Glyph->Width();
-  Glyph->SetWidth(2 * width);
-  Fill(*Glyph, copy.Pixel(0, copy.Height() - 1));
-  Glyph->Canvas()->Draw(0, 0, &copy);
-  Glyph->Canvas()->Draw(width, 0, disabled.get());
+  copy.Assign(glyph);
+  const int width = glyph->Width();
+  glyph->SetWidth(2 * width);
+  Fill(*glyph, copy.Pixel(0, copy.Height() - 1));
+  glyph->Canvas()->Draw(0, 0, &copy);
+  glyph->Canvas()->Draw(width, 0, disabled.get());
 }

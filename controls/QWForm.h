@@ -31,27 +31,30 @@ class TQWForm : public TForm {
   bool AutoLanguage = false;
 
   // Input-method names cleared, English-interface fonts, disabled images of glyphs.
-  void FormCreate(TObject* Sender);
-  void FormShow(TObject* Sender);
+  void FormCreate(TObject* sender);
+  void FormShow(TObject* sender);
 
   // The whole form through QwConverter, the first time only.
   void ConvertLanguage();
-  int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
-  void GetSysCodePage(std::string& Text) const;
-  void GetUICodePage(std::string& Text) const;
+  int MessageDlg(const std::string& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons);
+  // The converter's code pages; the Get forms give their decimal text ("936").
+  CodePageId SysCodePage() const;
+  CodePageId UICodePage() const;
+  void GetSysCodePage(std::string& text) const;
+  void GetUICodePage(std::string& text) const;
   TConvertKind GetDBConvertKind() const;
   TConvertKind GetUIConvertKind() const;
   TTranslator* GetTranslator() const;  // null when nothing needs converting
-  // The message `Key` of the package `Package`; without one, Default (converted for
-  // display first when ConvertDefault). A package's text comes as it stands.
-  void GetLangMsg(const std::string& Package, const std::string& Key, std::string& Text, bool ConvertDefault,
-                  const std::string& Default);
+  // The message `key` of the package `package`; without one, `defaultText` (converted
+  // for display first when `convertDefault`). A package's text comes as it stands.
+  void GetLangMsg(const std::string& package, const std::string& key, std::string& text, bool convertDefault,
+                  const std::string& defaultText);
 
-  // The packages of Obj's class chain below TForm, base class first (only Obj's own
+  // The packages of obj's class chain below TForm, base class first (only obj's own
   // class's without ancestors). A package that does not parse is skipped and logged.
-  virtual void LoadLanguage(TComponent* Obj, bool WithAncestors = true);
+  virtual void LoadLanguage(TComponent* obj, bool withAncestors = true);
   // The same without the package of TQWForm itself.
-  virtual void LoadLanguageBelowBase(TComponent* Obj, bool WithAncestors = true);
+  virtual void LoadLanguageBelowBase(TComponent* obj, bool withAncestors = true);
 
  private:
   void ApplyPackages(TComponent* obj, bool withAncestors, std::initializer_list<std::string_view> stopBefore);
@@ -59,6 +62,6 @@ class TQWForm : public TForm {
 };
 
 // The disabled image of a one-image glyph (which is given 24 bits per pixel first).
-std::unique_ptr<TBitmap> CreateDisabledImage(TBitmap* Glyph);
+std::unique_ptr<TBitmap> CreateDisabledImage(TBitmap* glyph);
 // The glyph, then its disabled image, side by side; the caller sets NumGlyphs to 2.
-void AddDisabledGlyph(TBitmap* Glyph);
+void AddDisabledGlyph(TBitmap* glyph);

@@ -9,6 +9,7 @@
 #include "controls/QwlEdit.h"
 #include "controls/SelectPnl.h"
 #include "foundation/CodeConverterFixture.h"
+#include "foundation/CodePageCases_testsupport.h"
 #include "platform/graphics/Glyphs.h"
 #include "platform/text/Gb.h"
 #include "platform/ui/Buttons.h"
@@ -125,27 +126,20 @@ TEST_F(QWFormTest, ResourceChainGivesConverterControllerAndBaseLook) {
 }
 
 TEST_F(QWFormTest, CodePagesKindsAndTranslatorComeFromTheConverter) {
-  struct Case {
-    int system;
-    const char* ui;
-    const char* db;
-    TConvertKind uiKind;
-    TConvertKind dbKind;
-    bool translator;
-  };
-  const Case cases[] = {{936, "936", "936", ckNone, ckNone, false},
-                        {936, "950", "936", ckGBToBig5, ckGBToBig5, true},
-                        {950, "936", "950", ckFontsOnly, ckBig5ToGB, true}};
-  for (const Case& c : cases) {
-    FormPtr form = NewForm(c.system, c.ui, c.db);
+  for (const TCodePageCase& c : kCodePageCases) {
+    SCOPED_TRACE(std::to_string(c.system) + " " + CodePageSection(c));
+    FormPtr form = NewForm(c.system, c.uiKey, c.dbKey);
+    const TCodeConverter& converter = *form->QwConverter;
+    EXPECT_EQ(form->SysCodePage(), converter.SysCodePage());
+    EXPECT_EQ(form->UICodePage(), converter.UICodePage());
     std::string sys, ui;
     form->GetSysCodePage(sys);
     form->GetUICodePage(ui);
-    EXPECT_EQ(sys, std::to_string(c.system));
-    EXPECT_EQ(ui, c.ui);
-    EXPECT_EQ(form->GetUIConvertKind(), c.uiKind);
-    EXPECT_EQ(form->GetDBConvertKind(), c.dbKind);
-    EXPECT_EQ(form->GetTranslator() != nullptr, c.translator);
+    EXPECT_EQ(sys, std::to_string(converter.SysCodePage()));
+    EXPECT_EQ(ui, std::to_string(converter.UICodePage()));
+    EXPECT_EQ(form->GetUIConvertKind(), converter.UIKind());
+    EXPECT_EQ(form->GetDBConvertKind(), converter.DBKind());
+    EXPECT_EQ(form->GetTranslator(), converter.Translator());
   }
 }
 

@@ -26,9 +26,9 @@ class TCodeConverter : public TComponent {
   TDesignType DesignType() const { return designType_; }
   void SetDesignType(TDesignType designType) { designType_ = designType; }  // settings are not reloaded
 
-  const CodePageId& SysCodePage() const { return sysCodePage_; }
-  const CodePageId& UICodePage() const { return uiCodePage_; }
-  const CodePageId& DBCodePage() const { return dbCodePage_; }
+  CodePageId SysCodePage() const { return sysCodePage_; }
+  CodePageId UICodePage() const { return uiCodePage_; }
+  CodePageId DBCodePage() const { return dbCodePage_; }
   TConvertKind UIKind() const { return uiKind_; }
   TConvertKind DBKind() const { return dbKind_; }
   TTranslator* Translator() const { return translator_.get(); }  // null: nothing converts
@@ -50,7 +50,8 @@ class TCodeConverter : public TComponent {
   std::string GBToBig5(std::string_view s) const;
 
   // Widget set: fonts, the message dialog and the conversion of whole forms.
-  // "SimSun" with character set 134, or 136 for kinds 2 and 3; other kinds leave it.
+  // "SimSun" with character set 134, or 136 for ckGBToBig5; a value that is no kind
+  // leaves the font.
   static void SetChineseFont(TConvertKind kind, TFont* font);
   // A modal message box in the interface's font with the owner form's caption; an empty
   // text shows nothing and gives 0.
@@ -86,9 +87,9 @@ class TCodeConverter : public TComponent {
   void ConvertPanels(TComponent* component) const;
 
   TDesignType designType_ = dtClient;
-  CodePageId sysCodePage_ = "936";
-  CodePageId uiCodePage_ = "936";
-  CodePageId dbCodePage_ = "936";
+  CodePageId sysCodePage_ = cp::GB2312;
+  CodePageId uiCodePage_ = cp::GB2312;
+  CodePageId dbCodePage_ = cp::GB2312;
   TConvertKind uiKind_ = ckNone;
   TConvertKind dbKind_ = ckNone;
   std::unique_ptr<TTranslator> translator_;

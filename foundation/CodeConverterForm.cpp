@@ -18,15 +18,25 @@
 #include "platform/ui/Tabs.h"
 
 void TCodeConverter::SetChineseFont(TConvertKind kind, TFont* font) {
-  if (font == nullptr || kind > ckFontsOnly) return;
-  font->SetName("SimSun");
-  font->SetCharset(kind == ckGBToBig5 || kind == 3 /* never produced */ ? CHINESEBIG5_CHARSET : GB2312_CHARSET);
+  if (font == nullptr) return;
+  switch (kind) {
+    case ckNone:
+    case ckBig5ToGB:
+    case ckFontsOnly:
+      font->SetName("SimSun");
+      font->SetCharset(GB2312_CHARSET);
+      return;
+    case ckGBToBig5:
+      font->SetName("SimSun");
+      font->SetCharset(CHINESEBIG5_CHARSET);
+      return;
+  }
 }
 
 int TCodeConverter::MessageDialog(const std::string& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons) const {
   if (msg.empty()) return 0;
   std::string text = msg;
-  if (uiCodePage_ == "936" || sysCodePage_ == "936") text += "      ";
+  if (uiCodePage_ == cp::GB2312 || sysCodePage_ == cp::GB2312) text += "      ";
   std::unique_ptr<TForm> dialog(CreateMessageDialog(text, dlgType, buttons));
   if (auto* ownerForm = dynamic_cast<TCustomForm*>(Owner())) {
     if (ownerForm->WindowState() == wsMinimized) ownerForm->SetWindowState(wsNormal);
@@ -200,7 +210,7 @@ void TCodeConverter::ConvertComponent(TComponent* component) const {
 }
 
 void TCodeConverter::ConvertFormCaption(TCustomForm* form) const {
-  if (sysCodePage_ == "950") form->SetCaption(GBToBig5(form->Caption()));
+  if (sysCodePage_ == cp::Big5) form->SetCaption(GBToBig5(form->Caption()));
 }
 
 void TCodeConverter::ConvertForm(TCustomForm* form) const {

@@ -294,9 +294,13 @@ TEST_F(CodeConverterFormTest, ChineseFontByKind) {
     TConvertKind kind;
     FontState font;
   };
-  const Case cases[] = {{0, {"SimSun", GB2312_CHARSET}},      {1, {"SimSun", GB2312_CHARSET}},
-                        {2, {"SimSun", CHINESEBIG5_CHARSET}}, {3, {"SimSun", CHINESEBIG5_CHARSET}},
-                        {4, {"SimSun", GB2312_CHARSET}},      {5, {"Tahoma", ANSI_CHARSET}}};
+  // Values that are no kind leave the font.
+  const Case cases[] = {{ckNone, {"SimSun", GB2312_CHARSET}},
+                        {ckBig5ToGB, {"SimSun", GB2312_CHARSET}},
+                        {ckGBToBig5, {"SimSun", CHINESEBIG5_CHARSET}},
+                        {static_cast<TConvertKind>(3), {"Tahoma", ANSI_CHARSET}},
+                        {ckFontsOnly, {"SimSun", GB2312_CHARSET}},
+                        {static_cast<TConvertKind>(5), {"Tahoma", ANSI_CHARSET}}};
   for (const Case& c : cases) {
     TFont font;
     font.SetName("Tahoma");

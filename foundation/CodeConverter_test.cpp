@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/CodeConverterFixture.h"
+#include "foundation/CodePageCases_testsupport.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/text/Gb.h"
 
@@ -11,29 +12,16 @@ namespace {
 using CodeConverterTest = CodeConverterFixture;
 
 TEST_F(CodeConverterTest, SettingsAndTranslatorByCodePages) {
-  struct Case {
-    int system;
-    const char* ui;
-    const char* db;
-    const char* sys;
-    TConvertKind uiKind;
-    TConvertKind dbKind;
-    bool translator;
-  };
-  const Case cases[] = {
-      {936, "936", "936", "936", ckNone, ckNone, false},
-      {936, "950", "936", "936", ckGBToBig5, ckGBToBig5, true},
-      {950, "950", "950", "950", ckGBToBig5, ckNone, true},
-      {950, "936", "936", "950", ckFontsOnly, ckNone, true},
-      {936, "936", "950", "936", ckNone, ckBig5ToGB, true},  // a Big5 database under a GB2312 interface
-      {1252, "", "", "437", ckNone, ckNone, false},
-  };
-  for (const Case& c : cases) {
-    auto converter = Converter(c.system, c.ui, c.db);
-    EXPECT_EQ(converter->SysCodePage(), c.sys) << c.system << c.ui << c.db;
-    EXPECT_EQ(converter->UIKind(), c.uiKind) << c.system << c.ui << c.db;
-    EXPECT_EQ(converter->DBKind(), c.dbKind) << c.system << c.ui << c.db;
-    EXPECT_EQ(converter->Translator() != nullptr, c.translator) << c.system << c.ui << c.db;
+  for (const TCodePageCase& c : kCodePageCases) {
+    SCOPED_TRACE(std::to_string(c.system) + " " + CodePageSection(c));
+    auto converter = Converter(c.system, c.uiKey, c.dbKey);
+    THalvorantIniC settings;
+    EXPECT_EQ(converter->SysCodePage(), settings.SysCodePage);
+    EXPECT_EQ(converter->UICodePage(), settings.UICodePage);
+    EXPECT_EQ(converter->DBCodePage(), settings.DBCodePage);
+    EXPECT_EQ(converter->UIKind(), settings.UIKind);
+    EXPECT_EQ(converter->DBKind(), settings.DBKind);
+    EXPECT_EQ(converter->Translator() != nullptr, c.uiKind != ckNone || c.dbKind != ckNone);
     EXPECT_EQ(converter->DesignType(), dtClient);
   }
 }
@@ -84,7 +72,7 @@ TEST_F(CodeConverterTest, ConvertVariantScalars) {
       {ckGBToBig5, Variant(), Variant()},
       {ckGBToBig5, Variant::Null(), Variant::Null()},
       {ckFontsOnly, "打印预览"_gb, "打印预览"_gb},
-      {3, "打印预览"_gb, "打印预览"_gb},
+      {static_cast<TConvertKind>(3), "打印预览"_gb, "打印预览"_gb},  // no kind: copied
       {ckNone, 5, 5},
   };
   for (const Case& c : cases) {
@@ -161,7 +149,7 @@ TEST_F(CodeConverterTest, DesignTypeIsPublishedAndDoesNotReload) {
   EXPECT_EQ(prop->TypeName(), "TDesignType");
   SetOrdProp(converter.get(), *prop, dtServer);
   EXPECT_EQ(converter->DesignType(), dtServer);
-  EXPECT_EQ(converter->UICodePage(), "950");
+  EXPECT_EQ(converter->UICodePage(), cp::Big5);
 }
 
 }  // namespace

@@ -34,15 +34,15 @@ bool HasDrive(std::string_view folder) {
 
 }  // namespace
 
-TConvertKind UIConvertKind(std::string_view uiCodePage, std::string_view sysCodePage) {
-  if (uiCodePage == "950") return ckGBToBig5;
-  if (uiCodePage == "936" && sysCodePage == "950") return ckFontsOnly;
+TConvertKind UIConvertKind(CodePageId uiCodePage, CodePageId sysCodePage) {
+  if (uiCodePage == cp::Big5) return ckGBToBig5;
+  if (uiCodePage == cp::GB2312 && sysCodePage == cp::Big5) return ckFontsOnly;
   return ckNone;
 }
 
-TConvertKind DBConvertKind(std::string_view uiCodePage, std::string_view dbCodePage) {
-  if (uiCodePage == "950" && dbCodePage == "936") return ckGBToBig5;
-  if (uiCodePage == "936" && dbCodePage == "950") return ckBig5ToGB;
+TConvertKind DBConvertKind(CodePageId uiCodePage, CodePageId dbCodePage) {
+  if (uiCodePage == cp::Big5 && dbCodePage == cp::GB2312) return ckGBToBig5;
+  if (uiCodePage == cp::GB2312 && dbCodePage == cp::Big5) return ckBig5ToGB;
   return ckNone;
 }
 
@@ -60,9 +60,9 @@ void THalvorantIniBase::SetStartValues() {
   ProfilePath.clear();
   ProfileType = "0";
   ProfileName = "Default";
-  DBCodePage = "936";
+  DBCodePage = cp::GB2312;
   int system = SystemCodePage();
-  SysCodePage = (system == cp::GB2312 || system == cp::Big5) ? IntToStr(system) : "437";
+  SysCodePage = (system == cp::GB2312 || system == cp::Big5) ? system : cp::English;
   UICodePage = SysCodePage;
   SupportCallBack = false;
   IniFileName.clear();
@@ -94,8 +94,8 @@ bool THalvorantIniBase::LocateIniFile(std::string_view pathValueName, std::strin
 
 void THalvorantIniBase::ReadCodePages(const TIniFile& ini) {
   Version = ini.ReadString("ProductVersion", "Version", "");
-  UICodePage = ini.ReadString("CodePage", "UICodePage", SysCodePage);
-  DBCodePage = ini.ReadString("CodePage", "DBCodePage", "936");
+  UICodePage = CodePageFromText(ini.ReadString("CodePage", "UICodePage", IntToStr(SysCodePage)));
+  DBCodePage = CodePageFromText(ini.ReadString("CodePage", "DBCodePage", IntToStr(cp::GB2312)));
 }
 
 void THalvorantIniBase::ReadWorkDLLPathLines(const TIniFile& ini) {

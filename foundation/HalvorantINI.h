@@ -9,21 +9,25 @@
 #include "platform/classes/Object.h"
 #include "platform/classes/Strings.h"
 #include "platform/rtl/Variant.h"
+#include "platform/text/CodePage.h"
 
 class TIniFile;
 
-// Code pages as text: "936" (GB2312), "950" (Big5), "437" (English, any other).
-using CodePageId = std::string;
+// A code page of platform/text/CodePage.h: cp::GB2312, cp::Big5, cp::English; a setting
+// whose text names no code page reads as 0.
+using CodePageId = int;
 
 // Conversion kinds.
-using TConvertKind = std::uint8_t;
-inline constexpr TConvertKind ckNone = 0;
-inline constexpr TConvertKind ckBig5ToGB = 1;
-inline constexpr TConvertKind ckGBToBig5 = 2;
-inline constexpr TConvertKind ckFontsOnly = 4;  // a GB2312 interface on a Big5 system
+enum class TConvertKind : std::uint8_t {
+  ckNone = 0,
+  ckBig5ToGB = 1,
+  ckGBToBig5 = 2,
+  ckFontsOnly = 4,  // a GB2312 interface on a Big5 system
+};
+using enum TConvertKind;
 
-TConvertKind UIConvertKind(std::string_view uiCodePage, std::string_view sysCodePage);
-TConvertKind DBConvertKind(std::string_view uiCodePage, std::string_view dbCodePage);
+TConvertKind UIConvertKind(CodePageId uiCodePage, CodePageId sysCodePage);
+TConvertKind DBConvertKind(CodePageId uiCodePage, CodePageId dbCodePage);
 
 // Whose host settings apply: the client's or the server's.
 QX_ENUM(TDesignType, dtClient, dtServer);
@@ -42,9 +46,9 @@ class THalvorantIniBase {
   std::string ProfilePath;  // folder of the INI file actually read
   std::string ProfileType = "0";
   std::string ProfileName = "Default";
-  CodePageId UICodePage = "936";
-  CodePageId DBCodePage = "936";
-  CodePageId SysCodePage = "936";
+  CodePageId UICodePage = cp::GB2312;
+  CodePageId DBCodePage = cp::GB2312;
+  CodePageId SysCodePage = cp::GB2312;
   TConvertKind UIKind = ckNone;
   TConvertKind DBKind = ckNone;
   bool SupportCallBack = false;

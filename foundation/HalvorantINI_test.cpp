@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "foundation/CodePageCases_testsupport.h"
 #include "foundation/HostInstallFixture.h"
 #include "foundation/GRELMGeneratorU.h"
 #include "platform/sys/UserName.h"
@@ -36,9 +37,9 @@ TEST_F(HalvorantIniTest, ClientReadsEveryKey) {
   EXPECT_EQ(ini.LangType, "CHT");
   EXPECT_EQ(ini.Version, "9.0");
   EXPECT_EQ(ini.CreateGifBeforeSendQV, "N");
-  EXPECT_EQ(ini.SysCodePage, "936");
-  EXPECT_EQ(ini.UICodePage, "950");
-  EXPECT_EQ(ini.DBCodePage, "936");
+  EXPECT_EQ(ini.SysCodePage, cp::GB2312);
+  EXPECT_EQ(ini.UICodePage, cp::Big5);
+  EXPECT_EQ(ini.DBCodePage, cp::GB2312);
   EXPECT_EQ(ini.UIKind, ckGBToBig5);
   EXPECT_EQ(ini.DBKind, ckGBToBig5);
   EXPECT_TRUE(ini.SupportCallBack);
@@ -61,8 +62,8 @@ TEST_F(HalvorantIniTest, ClientDefaultsWithoutIniFile) {
   EXPECT_EQ(ini.ErrorCode, "");
   EXPECT_EQ(ini.LangType, "ENG");
   EXPECT_EQ(ini.CreateGifBeforeSendQV, "Y");
-  EXPECT_EQ(ini.UICodePage, "936");
-  EXPECT_EQ(ini.DBCodePage, "936");
+  EXPECT_EQ(ini.UICodePage, cp::GB2312);
+  EXPECT_EQ(ini.DBCodePage, cp::GB2312);
   EXPECT_FALSE(ini.SupportCallBack);
   EXPECT_EQ(ini.ServerList.At(0, 0), Variant("127.0.0.1"));
   EXPECT_EQ(ini.ServerList.At(1, 0), Variant(211));
@@ -88,7 +89,7 @@ TEST_F(HalvorantIniTest, MissingKeyOrInstallFolderKeepsStartValues) {
       EXPECT_EQ(ini->InstallPath, "");
       EXPECT_EQ(ini->ProfilePath, "");
       EXPECT_EQ(ini->ProfileType, "0");
-      EXPECT_EQ(ini->UICodePage, "936");
+      EXPECT_EQ(ini->UICodePage, cp::GB2312);
       EXPECT_EQ(ini->UIKind, ckNone);
       EXPECT_EQ(ini->WorkDLLPaths.Count(), 0);
     }
@@ -106,13 +107,13 @@ TEST_F(HalvorantIniTest, ProfileFolderWhenProfilesAreOn) {
     bool profileFileExists;
     std::string expectedPath;
     std::string expectedName;
-    const char* expectedDBCodePage;
+    CodePageId expectedDBCodePage;
   };
   const Case cases[] = {
-      {"1", true, profile, user, "950"},
-      {"1", false, kInstall, user, "936"},
-      {"0", true, kInstall, "Default", "936"},
-      {"", true, kInstall, "Default", "936"},
+      {"1", true, profile, user, cp::Big5},
+      {"1", false, kInstall, user, cp::GB2312},
+      {"0", true, kInstall, "Default", cp::GB2312},
+      {"", true, kInstall, "Default", cp::GB2312},
   };
   for (const Case& c : cases) {
     SetRegistry({{"ClientPath", kInstall}, {"ProfileType", c.profileType}});
@@ -161,33 +162,19 @@ TEST_F(HalvorantIniTest, ServerListPieces) {
 
 TEST_F(HalvorantIniTest, CodePagesAndConversionKinds) {
   InstallBoth();
-  struct Case {
-    int systemCodePage;
-    const char* codePageSection;
-    const char* sys;
-    const char* ui;
-    TConvertKind uiKind;
-    TConvertKind dbKind;
-  };
-  const Case cases[] = {
-      {1252, "", "437", "437", ckNone, ckNone},
-      {950, "", "950", "950", ckGBToBig5, ckGBToBig5},
-      {950, "UICodePage=936\nDBCodePage=950\n", "950", "936", ckFontsOnly, ckBig5ToGB},
-      {936, "UICodePage=950\nDBCodePage=950\n", "936", "950", ckGBToBig5, ckNone},
-      {936, "UICodePage=936\nDBCodePage=950\n", "936", "936", ckNone, ckBig5ToGB},
-      {936, "", "936", "936", ckNone, ckNone},
-  };
-  for (const Case& c : cases) {
-    SetSystemCodePage(c.systemCodePage);
-    WriteClientIni(std::string("[CodePage]\n") + c.codePageSection);
-    WriteServerIni(std::string("[CodePage]\n") + c.codePageSection);
+  for (const TCodePageCase& c : kCodePageCases) {
+    SCOPED_TRACE(std::to_string(c.system) + " " + CodePageSection(c));
+    SetSystemCodePage(c.system);
+    WriteClientIni(CodePageSection(c));
+    WriteServerIni(CodePageSection(c));
     THalvorantIniC client;
     THalvorantIniS server;
     for (const THalvorantIniBase* ini : std::initializer_list<const THalvorantIniBase*>{&client, &server}) {
-      EXPECT_EQ(ini->SysCodePage, c.sys) << c.systemCodePage << " " << c.codePageSection;
-      EXPECT_EQ(ini->UICodePage, c.ui) << c.systemCodePage << " " << c.codePageSection;
-      EXPECT_EQ(ini->UIKind, c.uiKind) << c.systemCodePage << " " << c.codePageSection;
-      EXPECT_EQ(ini->DBKind, c.dbKind) << c.systemCodePage << " " << c.codePageSection;
+      EXPECT_EQ(ini->SysCodePage, c.sysCodePage);
+      EXPECT_EQ(ini->UICodePage, c.uiCodePage);
+      EXPECT_EQ(ini->DBCodePage, c.dbCodePage);
+      EXPECT_EQ(ini->UIKind, c.uiKind);
+      EXPECT_EQ(ini->DBKind, c.dbKind);
     }
   }
 }

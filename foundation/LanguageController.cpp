@@ -365,11 +365,13 @@ std::vector<std::string> LangPackageChain(TClass cls, std::initializer_list<std:
 
 // ---- folders and messages ------------------------------------------------------
 
-std::string CodePageFolder(std::string_view codePage) {
-  if (codePage == "936") return "CHS";
-  if (codePage == "950") return "CHT";
-  if (codePage == "437") return "ENG";
-  return {};
+std::string CodePageFolder(CodePageId codePage) {
+  switch (codePage) {
+    case cp::GB2312: return "CHS";
+    case cp::Big5: return "CHT";
+    case cp::English: return "ENG";
+    default: return {};
+  }
 }
 
 namespace {

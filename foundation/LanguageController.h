@@ -195,8 +195,8 @@ class TQwLangController : public TLanguageController {
 // `stopBefore` (ignoring case) or at the root, ordered base class first.
 std::vector<std::string> LangPackageChain(TClass cls, std::initializer_list<std::string_view> stopBefore);
 
-// The folder word of a code page ("936" CHS, "950" CHT, "437" ENG); '' for any other.
-std::string CodePageFolder(std::string_view codePage);
+// The folder word of a code page (936 CHS, 950 CHT, 437 ENG); '' for any other.
+std::string CodePageFolder(CodePageId codePage);
 // Install folder of the design type's host settings + "MultiLanguage\" + the folder
 // word of their interface code page + "\"; '' without a word or when it is missing.
 std::string LangFolder(TDesignType designType);

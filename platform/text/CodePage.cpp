@@ -273,10 +273,8 @@ int FromLocale(std::string_view locale) {
 
 int Derive() {
   if (const char* setting = std::getenv("QX_CODEPAGE"); setting && *setting) {
-    std::string_view s(setting);
-    if (s == "936") return 936;
-    if (s == "950") return 950;
-    if (s == "437") return 437;
+    int named = CodePageFromText(setting);
+    if (named == cp::GB2312 || named == cp::Big5 || named == cp::English) return named;
   }
   for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* value = std::getenv(var);
@@ -286,6 +284,17 @@ int Derive() {
 }
 
 }  // namespace
+
+int CodePageFromText(std::string_view text) {
+  constexpr std::size_t kMaxDigits = 9;  // every code page number fits, and so does an int
+  if (text.empty() || text.size() > kMaxDigits || text[0] == '0') return 0;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
 
 int SystemCodePage() {
   if (int o = g_override.load(std::memory_order_relaxed)) return o;

@@ -11,6 +11,10 @@ inline constexpr int English = 437;
 inline constexpr int Utf8 = 65001;
 }  // namespace cp
 
+// The code page a setting's text names ("936"): digits only, no sign, no leading zero,
+// no blanks. Any other text names no code page and gives 0.
+int CodePageFromText(std::string_view text);
+
 // Decodes 8-bit text of `codePage`. Invalid sequences end the decoding there when
 // `ok` is given (set false); without `ok` an invalid byte decodes as U+FFFD.
 std::u16string DecodeCP(std::string_view bytes, int codePage, bool* ok = nullptr);

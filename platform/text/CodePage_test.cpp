@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -149,6 +150,14 @@ TEST(Utf8, SupplementaryCharactersUseSurrogatePairs) {
   EXPECT_EQ(WideToUtf8(w), "\xF0\x9F\x98\x80");
   std::u16string lone(1, static_cast<char16_t>(0xDC00));
   EXPECT_EQ(WideToUtf8(lone), "\xEF\xBF\xBD");
+}
+
+TEST(CodePageFromText, PlainDecimalsOnly) {
+  const std::pair<const char*, int> cases[] = {{"936", 936}, {"950", 950}, {"437", 437},   {"1252", 1252},
+                                               {"65001", 65001}, {"", 0}, {"0", 0},    {"0950", 0},
+                                               {" 950", 0},  {"950 ", 0}, {"+950", 0}, {"-437", 0},
+                                               {"9x", 0},    {"1234567890", 0}};
+  for (const auto& [text, codePage] : cases) EXPECT_EQ(CodePageFromText(text), codePage) << '"' << text << '"';
 }
 
 struct LocaleCase {

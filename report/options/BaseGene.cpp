@@ -55,6 +55,17 @@ struct TDialogDeleter {
   void operator()(TForm* form) const { form->Free(); }
 };
 
+// Binds one host service through `bind`. A host without it leaves `service` Unassigned,
+// which every user of the service checks for; the host's edition decides what it offers.
+template <class Bind>
+void BindHostService(Variant& service, Bind bind) {
+  try {
+    bind();
+  } catch (const Exception&) {
+    service = Variant();
+  }
+}
+
 // A data set's controls stay disabled while its fields are rewired.
 class TControlsDisabled {
  public:
@@ -81,8 +92,8 @@ void TfrmBaseGene::AfterConstruction() {
 
 // ---- life cycle -------------------------------------------------------------------
 
-void TfrmBaseGene::FormCreate(TObject* Sender) {
-  TQWForm::FormCreate(Sender);
+void TfrmBaseGene::FormCreate(TObject* sender) {
+  TQWForm::FormCreate(sender);
   // The regional settings are fixed, so a Big5 system keeps "/" as the date separator.
   Application->SetHintHidePause(500000);
   VersionText = "870401-0.00.00";
@@ -108,14 +119,14 @@ void TfrmBaseGene::FormDestroy(TObject*) {
   Manager = Variant();
 }
 
-void TfrmBaseGene::FormClose(TObject*, TCloseAction& Action) { Action = caFree; }
+void TfrmBaseGene::FormClose(TObject*, TCloseAction& action) { action = caFree; }
 
 void TfrmBaseGene::btnCancelClick(TObject*) { Close(); }
 
 void TfrmBaseGene::btnOkClick(TObject*) {}
 
-void TfrmBaseGene::FormShow(TObject* Sender) {
-  TQWForm::FormShow(Sender);
+void TfrmBaseGene::FormShow(TObject* sender) {
+  TQWForm::FormShow(sender);
   std::string edition;
   if (ProductID == 5) GetLangMsg(kLangPackage, "sPublicVer", edition, true, "[公版]"_gb);
   SetCaption(ProgramName + edition + "[" + CompanyName + "]");
@@ -125,8 +136,8 @@ void TfrmBaseGene::FormShow(TObject* Sender) {
   RefreshConditionList();
 }
 
-void TfrmBaseGene::SetModulePath(const std::string& Path) {
-  ModulePath = Path;
+void TfrmBaseGene::SetModulePath(const std::string& path) {
+  ModulePath = path;
   if (!IsLibrary()) Initialize(StandAloneLoginParams());
 }
 
@@ -134,25 +145,25 @@ bool TfrmBaseGene::IsDllVersion() const { return IsDllFileName(ModulePath); }
 
 void TfrmBaseGene::PostClose() { PostMessage(Handle(), WM_CLOSE, 0, 0); }
 
-void TfrmBaseGene::ShowInitFailure(const std::string& MessageRef) {
-  AddError(MessageRef);
+void TfrmBaseGene::ShowInitFailure(const std::string& messageRef) {
+  AddError(messageRef);
   PostClose();
 }
 
-bool TfrmBaseGene::Initialize(const Variant& Params) {
+bool TfrmBaseGene::Initialize(const Variant& params) {
   if (!CompanyId.empty()) return false;
   bool result = true;
   try {
     ResetLoginState();
-    HostWindow = Params.HighBound() >= 3 ? static_cast<HWND>(Params[3].AsInt64()) : 0;
-    if (Params.HighBound() >= 4) {
-      HostSwitches = Params[4];
+    HostWindow = params.HighBound() >= 3 ? static_cast<HWND>(params[3].AsInt64()) : 0;
+    if (params.HighBound() >= 4) {
+      HostSwitches = params[4];
     } else {
       ShowInitFailure("E;000038");
       result = false;  // a form that will close itself is not handed to the host
     }
     Hide();
-    SetLoginParams(Params);
+    SetLoginParams(params);
     InitHostServices();
     if (!FormNameFitsProgramId(Name(), ProgramId)) {
       ShowInitFailure("E;000036");
@@ -163,7 +174,7 @@ bool TfrmBaseGene::Initialize(const Variant& Params) {
       result = false;
     }
   } catch (const Exception& failure) {
-    AddErrorText(failure.Message());
+    RecordFailure("Initialize", failure);
     result = false;
   }
   return result;
@@ -186,13 +197,13 @@ void TfrmBaseGene::ResetLoginState() {
   AllowNoOptions = false;
 }
 
-void TfrmBaseGene::SetLoginParams(const Variant& Params) {
-  UserId = VarToStr(Params[0]);
-  SetCompany(VarToStr(Params[1]));
-  Database = VarToStr(Params[2]);
+void TfrmBaseGene::SetLoginParams(const Variant& params) {
+  UserId = VarToStr(params[0]);
+  SetCompany(VarToStr(params[1]));
+  Database = VarToStr(params[2]);
 }
 
-void TfrmBaseGene::SetCompany(const std::string& Company) { CompanyId = Company; }
+void TfrmBaseGene::SetCompany(const std::string& company) { CompanyId = company; }
 
 // ---- host services ----------------------------------------------------------------
 
@@ -202,42 +213,27 @@ void TfrmBaseGene::InitHostServices() {
   try {
     ProductID = OleGet(Manager, "ProductID").AsInteger();
   } catch (const Exception&) {
-    ProductID = 3;
+    ProductID = 3;  // hosts older than the edition property are the standard edition
   }
   SetupOptions();
   CreateF2Window();
 }
 
 void TfrmBaseGene::CreateHostObjects() {
-  if (!IsLibrary()) {
-    try {
-      Manager = Variant(CreateOleObject(kHostManagerProgId));
-    } catch (const Exception&) {
-      Manager = Variant();
-    }
-  }
-  try {
+  // Without a host object the first read of it (VersionType) fails the initialization.
+  if (!IsLibrary()) BindHostService(Manager, [this] { Manager = Variant(CreateOleObject(kHostManagerProgId)); });
+  BindHostService(Counter, [this] {
     Counter = OleGet(Manager, "Com_Counter");
     std::string ignored;
     GetSysValue("", ignored);
     GetSysValue("QWL002", CompanyName);
-  } catch (const Exception&) {
-    Counter = Variant();
-  }
-  try {
-    Validator = OleGet(Manager, "Com_Validator");
-  } catch (const Exception&) {
-    Validator = Variant();
-  }
+  });
+  BindHostService(Validator, [this] { Validator = OleGet(Manager, "Com_Validator"); });
 }
 
 void TfrmBaseGene::CreateF2Window() {
   if ((ServiceFlags & 4) == 0) return;
-  try {
-    F2Window = OleGet(Manager, "Com_F2Window");
-  } catch (const Exception&) {
-    F2Window = Variant();
-  }
+  BindHostService(F2Window, [this] { F2Window = OleGet(Manager, "Com_F2Window"); });
 }
 
 void TfrmBaseGene::SetupOptions() {
@@ -251,79 +247,78 @@ void TfrmBaseGene::SetupOptions() {
   SetOptionCount(0);
 }
 
-void TfrmBaseGene::SetDateFields(const std::string& List) {
-  std::string list = Trim(List);
-  if (list == DateFieldList) return;
-  if (DbcsFind(list, "edPrintDate") == std::string::npos && !DateFieldList.empty()) list += "," + DateFieldList;
-  DateFieldList = list;
+void TfrmBaseGene::SetDateFields(const std::string& list) {
+  std::string fields = Trim(list);
+  if (fields == DateFieldList) return;
+  if (DbcsFind(fields, "edPrintDate") == std::string::npos && !DateFieldList.empty()) fields += "," + DateFieldList;
+  DateFieldList = fields;
 }
 
-void TfrmBaseGene::SetOptionCount(int Count) {
-  OptionCount = OptionCount <= BaseOptionCount ? Count + BaseOptionCount : Count;
+void TfrmBaseGene::SetOptionCount(int count) {
+  OptionCount = OptionCount <= BaseOptionCount ? count + BaseOptionCount : count;
 }
 
 // ---- program identity -------------------------------------------------------------
 
-void TfrmBaseGene::ProgramIdFromModule(std::string& Id) const { Id = ProgramIdFromFileName(ModulePath, IsLibrary()); }
+void TfrmBaseGene::ProgramIdFromModule(std::string& id) const { id = ProgramIdFromFileName(ModulePath, IsLibrary()); }
 
-void TfrmBaseGene::SetProgramId(const std::string& Id) {
-  ProgramId = DbcsUpper(Id);
+void TfrmBaseGene::SetProgramId(const std::string& id) {
+  ProgramId = DbcsUpper(id);
   ServerClassName = ProgramId + "S.Class1";
   LoadProgramName(ProgramName);
 }
 
-void TfrmBaseGene::LoadProgramName(std::string& Name) {
+void TfrmBaseGene::LoadProgramName(std::string& name) {
   try {
     Variant row;
-    Name.clear();
+    name.clear();
     if (QueryValidator("ADMMB", "01", Variant::Of({Variant(ProgramId)}), row, false)) {
-      Name = VarToStr(row[0]);
+      name = VarToStr(row[0]);
       SetWantLog(VarToStr(row[4]) == "Y");
-      std::string uiCodePage;
-      GetUICodePage(uiCodePage);
-      if (row.HighBound() - row.LowBound() + 1 >= 8 && uiCodePage == "437") Name = VarToStr(row[7]);
+      if (row.HighBound() - row.LowBound() + 1 >= 8 && UICodePage() == cp::English) name = VarToStr(row[7]);
     }
   } catch (const Exception&) {
-    Name = ProgramId;
+    // A row whose columns have no text form; the identifier still names the report.
+    name = ProgramId;
     SetWantLog(false);
   }
-  LoadedProgramName = Name;
+  LoadedProgramName = name;
 }
 
-void TfrmBaseGene::SetProgramName(const std::string& Name) {
-  std::string name = Name;
+void TfrmBaseGene::SetProgramName(const std::string& name) {
+  std::string shown = name;
   if (!IsLibrary()) {
     std::string suffix;
     GetLangMsg(kLangPackage, "sExeVer", suffix, true, "[您现在运行的是Exe版本!]"_gb);
-    name += suffix;
+    shown += suffix;
   }
-  ProgramName = name;
+  ProgramName = shown;
   SetCaption(ProgramName + "[" + CompanyName + "]");
 }
 
 // ---- display conversion -----------------------------------------------------------
 
-void TfrmBaseGene::TranslateText(const Variant& Value, Variant& Result) const { QwConverter->SourceToUI(Value, Result); }
+void TfrmBaseGene::TranslateText(const Variant& value, Variant& result) const { QwConverter->SourceToUI(value, result); }
 
-void TfrmBaseGene::ConvertForDisplay(const Variant& Value, Variant& Result) const { QwConverter->DBToUI(Value, Result); }
+void TfrmBaseGene::ConvertForDisplay(const Variant& value, Variant& result) const { QwConverter->DBToUI(value, result); }
 
-void TfrmBaseGene::ConvertArrayForDisplay(TConvertKind Kind, const Variant& Value, Variant& Result) const {
-  QwConverter->ConvertVariant(Kind, Value, Result);
+void TfrmBaseGene::ConvertArrayForDisplay(TConvertKind kind, const Variant& value, Variant& result) const {
+  QwConverter->ConvertVariant(kind, value, result);
 }
 
-std::string TfrmBaseGene::TranslateText(const std::string& Text) const { return QwConverter->SourceToUI(Text); }
+std::string TfrmBaseGene::TranslateText(const std::string& text) const { return QwConverter->SourceToUI(text); }
 
-std::string TfrmBaseGene::ConvertForDisplay(const std::string& Text) const { return QwConverter->DBToUI(Text); }
+std::string TfrmBaseGene::ConvertForDisplay(const std::string& text) const { return QwConverter->DBToUI(text); }
 
 void TfrmBaseGene::HookDataSets() {
   for (int i = 0; i < ComponentCount(); ++i)
     if (auto* dataSet = dynamic_cast<TClientDataSet*>(Components(i))) HookDataSet(*dataSet);
 }
 
-void TfrmBaseGene::HookDataSet(TDataSet& DataSet) {
-  TControlsDisabled disabled(DataSet);
-  for (int i = 0; i < DataSet.FieldCount(); ++i) {
-    TField* field = DataSet.Fields()[i];
+void TfrmBaseGene::HookDataSet(TDataSet& dataSet) {
+  TControlsDisabled disabled(dataSet);
+  for (int i = 0; i < dataSet.FieldCount(); ++i) {
+    TField* field = dataSet.Fields()[i];
     field->SetDisplayLabel(TranslateText(field->DisplayLabel()));
     if (field->DataType() != ftString && field->DataType() != ftMemo) continue;
     if (!field->OnGetText) field->OnGetText = MakeMethod<&TfrmBaseGene::FieldGetText>(this);
@@ -331,146 +326,149 @@ void TfrmBaseGene::HookDataSet(TDataSet& DataSet) {
   }
 }
 
-void TfrmBaseGene::FieldGetText(TField* Sender, std::string& Text, bool) {
-  Text = QwConverter->SourceToUI(Sender->AsString());
+void TfrmBaseGene::FieldGetText(TField* sender, std::string& text, bool) {
+  text = QwConverter->SourceToUI(sender->AsString());
 }
 
-void TfrmBaseGene::FieldSetText(TField* Sender, const std::string& Text) {
-  Sender->SetAsString(QwConverter->UIToSource(Text));
+void TfrmBaseGene::FieldSetText(TField* sender, const std::string& text) {
+  sender->SetAsString(QwConverter->UIToSource(text));
 }
 
 // ---- message service --------------------------------------------------------------
 
 bool TfrmBaseGene::LeavingThroughCancel() const { return btnCancel != nullptr && ActiveControl() == btnCancel; }
 
-void TfrmBaseGene::AddError(const std::string& MessageRef) {
+void TfrmBaseGene::AddError(const std::string& messageRef) {
   if (LeavingThroughCancel()) return;
-  if (MessageRef.empty()) {
+  if (messageRef.empty()) {
     ErrorIds.clear();
     ErrorTexts.clear();
     return;
   }
-  AppendErrorItem(ErrorIds, MessageRef);
-  TMessageRef message = ParseMessageRef(MessageRef);
+  AppendErrorItem(ErrorIds, messageRef);
+  TMessageRef message = ParseMessageRef(messageRef);
   std::string text = MessageText(message);
   AppendNewErrorText(ErrorTexts, text);
   if (message.Show) ShowMessageDialog(text, MessageDialogKind(message.Type), {mbOK});
 }
 
-std::string TfrmBaseGene::MessageText(const TMessageRef& Message) {
+std::string TfrmBaseGene::MessageText(const TMessageRef& message) {
   std::string format;
   try {
-    GetMessageText(Message.Type, Message.Number, format);
-    return FormatMessageArgs(format, Message.Args);
+    GetMessageText(message.Type, message.Number, format);
+    return FormatMessageArgs(format, message.Args);
   } catch (const Exception&) {
-    return MessageFallbackText(format, Message.Args);
+    // A host text whose placeholders do not fit the arguments is shown with them behind it.
+    return MessageFallbackText(format, message.Args);
   }
 }
 
-void TfrmBaseGene::AddErrorText(const std::string& Text) {
+void TfrmBaseGene::RecordFailure(std::string_view step, const Exception& failure) {
+  // The error list is shown nowhere; the log tells the administrator why the form failed.
+  WriteAlertLog(kAlertLogName, Format("%s: %s", {Variant(step), Variant(failure.Message())}), "D");
+  AddErrorText(failure.Message());
+}
+
+void TfrmBaseGene::AddErrorText(const std::string& text) {
   if (LeavingThroughCancel()) return;
-  std::string text = Trim(Text);
-  if (text.empty()) {
+  std::string trimmed = Trim(text);
+  if (trimmed.empty()) {
     ErrorIds.clear();
     ErrorTexts.clear();
     return;
   }
   AppendErrorItem(ErrorIds, "E;-1");
-  AppendNewErrorText(ErrorTexts, text);
+  AppendNewErrorText(ErrorTexts, trimmed);
 }
 
-void TfrmBaseGene::GetMessageText(const std::string& MsgType, const std::string& MsgId, std::string& Text) {
+void TfrmBaseGene::GetMessageText(const std::string& msgType, const std::string& msgId, std::string& text) {
   if (VarIsEmpty(Manager))
-    Text = MissingMessageText(MsgType, MsgId);
+    text = MissingMessageText(msgType, msgId);
   else
-    Text = VarToStr(OleCall(Manager, "GetMessage", {Variant(MsgType), Variant(MsgId)}));
-  Text = ConvertForDisplay(Text);
+    text = VarToStr(OleCall(Manager, "GetMessage", {Variant(msgType), Variant(msgId)}));
+  text = ConvertForDisplay(text);
 }
 
-int TfrmBaseGene::ShowMessageById(const std::string& MsgType, const std::string& MsgId, std::span<const Variant> Args,
-                                  TMsgDlgButtons Buttons) {
+int TfrmBaseGene::ShowMessageById(const std::string& msgType, const std::string& msgId, std::span<const Variant> args,
+                                  TMsgDlgButtons buttons) {
   std::string format;
-  GetMessageText(MsgType, MsgId, format);
-  std::string text = Format(format, Args);
-  if (Buttons.Empty()) Buttons = MessageDialogButtons(MsgType);
-  return ShowMessageDialog(text, MessageDialogKind(MsgType), Buttons);
+  GetMessageText(msgType, msgId, format);
+  std::string text = Format(format, args);
+  if (buttons.Empty()) buttons = MessageDialogButtons(msgType);
+  return ShowMessageDialog(text, MessageDialogKind(msgType), buttons);
 }
 
-int TfrmBaseGene::ShowMessageById(const std::string& MsgType, const std::string& MsgId,
-                                  std::initializer_list<Variant> Args, TMsgDlgButtons Buttons) {
-  return ShowMessageById(MsgType, MsgId, std::span<const Variant>(Args.begin(), Args.size()), Buttons);
+int TfrmBaseGene::ShowMessageById(const std::string& msgType, const std::string& msgId,
+                                  std::initializer_list<Variant> args, TMsgDlgButtons buttons) {
+  return ShowMessageById(msgType, msgId, std::span<const Variant>(args.begin(), args.size()), buttons);
 }
 
-int TfrmBaseGene::ShowMessageDialog(const std::string& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons) {
-  if (PageChanging && Kind != mtError) return 0;
-  std::unique_ptr<TForm, TDialogDeleter> dialog(CreateMessageDialog(Text, Kind, Buttons));
+int TfrmBaseGene::ShowMessageDialog(const std::string& text, TMsgDlgType kind, TMsgDlgButtons buttons) {
+  if (PageChanging && kind != mtError) return 0;
+  std::unique_ptr<TForm, TDialogDeleter> dialog(CreateMessageDialog(text, kind, buttons));
   dialog->SetCaption(Caption());
-  std::string uiCodePage;
-  GetUICodePage(uiCodePage);
-  if (uiCodePage != "437")
+  if (UICodePage() != cp::English)
     for (int i = 0; i < dialog->ComponentCount(); ++i)
       if (auto* button = dynamic_cast<TButton*>(dialog->Components(i)))
         button->SetCaption(TranslateText(DlgButtonCaption(button->Name())));
   TCodeConverter::SetChineseFont(GetUIConvertKind(), dialog->Font());
   int result = dialog->ShowModal();
   dialog.reset();
-  AfterMessageDialog(Kind);
+  AfterMessageDialog(kind);
   return result;
 }
 
-void TfrmBaseGene::AfterMessageDialog(TMsgDlgType Kind) {
+void TfrmBaseGene::AfterMessageDialog(TMsgDlgType kind) {
   if (TWinControl* active = ActiveControl()) PostMessage(active->Handle(), WM_LBUTTONUP, 0, 0);
   auto* last = dynamic_cast<TWinControl*>(LastFocused);
-  if (Kind == mtError && last != nullptr && last->CanFocus()) last->SetFocus();
+  if (kind == mtError && last != nullptr && last->CanFocus()) last->SetFocus();
 }
 
 // ---- system values, counters and host queries --------------------------------------
 
-void TfrmBaseGene::GetSysValue(const std::string& Name, std::string& Value) {
-  Value.clear();
-  if (Name.empty()) {
+void TfrmBaseGene::GetSysValue(const std::string& name, std::string& value) {
+  value.clear();
+  if (name.empty()) {
     if (!VarIsEmpty(Counter)) StoreSysInfo(SysInfoCache, OleCall(Counter, "GetSysInfo", {Variant(CompanyId)}));
     return;
   }
-  Value = SysInfoCache.Values(Name);
-  if (Value.empty()) {
-    ItemCategoryCaption(DbcsUpper(Name), Value);
-    if (!Value.empty()) return;
+  value = SysInfoCache.Values(name);
+  if (value.empty()) {
+    ItemCategoryCaption(DbcsUpper(name), value);
+    if (!value.empty()) return;
   }
-  if (Converted) Value = ConvertForDisplay(Value);
+  if (Converted) value = ConvertForDisplay(value);
 }
 
-void TfrmBaseGene::ItemCategoryCaption(const std::string& Key, std::string& Caption) const {
-  std::string uiCodePage;
-  GetUICodePage(uiCodePage);
-  Caption = ::ItemCategoryCaption(Key, uiCodePage);
+void TfrmBaseGene::ItemCategoryCaption(const std::string& key, std::string& caption) const {
+  caption = ::ItemCategoryCaption(key, UICodePage());
 }
 
-void TfrmBaseGene::GetCounterValue(const std::string& CounterName, Variant& Params, Variant& Value) {
-  Value = Variant();
+void TfrmBaseGene::GetCounterValue(const std::string& counterName, Variant& params, Variant& value) {
+  value = Variant();
   if (VarIsEmpty(Counter)) return;
-  std::vector<Variant> args = {Variant(DbcsUpper(CounterName)), Params,
+  std::vector<Variant> args = {Variant(DbcsUpper(counterName)), params,
                                Variant::Of({Variant(CompanyId), Variant(Database)})};
-  Value = OleCall(Counter, "GetCounter", args);
-  Params = args[1];
-  if (Converted) ConvertForDisplay(Value, Value);
+  value = OleCall(Counter, "GetCounter", args);
+  params = args[1];
+  if (Converted) ConvertForDisplay(value, value);
 }
 
-bool TfrmBaseGene::QueryValidator(const std::string& QueryName, const std::string& QueryCode, const Variant& Keys,
-                                  Variant& Rows, bool IsQuery) {
+bool TfrmBaseGene::QueryValidator(const std::string& queryName, const std::string& queryCode, const Variant& keys,
+                                  Variant& rows, bool isQuery) {
   if (VarIsEmpty(Validator)) return false;
   try {
-    Variant keys;
-    QwConverter->UIToDB(Keys, keys);
+    Variant dbKeys;
+    QwConverter->UIToDB(keys, dbKeys);
     SetValidatorContext();
-    std::vector<Variant> args = {Variant(QueryName), Variant(QueryCode), Variant(Database), keys, Rows};
-    bool found = OleCall(Validator, IsQuery ? "QueryData" : "CheckValue", args).AsBoolean();
-    Rows = args[4];
-    if (Converted) ConvertForDisplay(Rows, Rows);
+    std::vector<Variant> args = {Variant(queryName), Variant(queryCode), Variant(Database), dbKeys, rows};
+    bool found = OleCall(Validator, isQuery ? "QueryData" : "CheckValue", args).AsBoolean();
+    rows = args[4];
+    if (Converted) ConvertForDisplay(rows, rows);
     return found;
   } catch (const Exception& failure) {
     // A lost host must not pass for "not found" unnoticed.
-    WriteAlertLog(kAlertLogName, Format("QueryValidator %s %s: %s", {QueryName, QueryCode, failure.Message()}), "D");
+    WriteAlertLog(kAlertLogName, Format("QueryValidator %s %s: %s", {queryName, queryCode, failure.Message()}), "D");
     return false;
   }
 }
@@ -480,16 +478,16 @@ void TfrmBaseGene::SetValidatorContext() {
     OleSet(Validator, "ProductID", Variant(ProductID));
     OleSet(Validator, "BaseLimited", Variant(WideToAnsi(BaseLimited)));
   } catch (const Exception&) {
-    // the validator works without them
+    // Hosts whose validator lacks these properties check without them.
   }
 }
 
-void TfrmBaseGene::ParsePowerData(const Variant& PowerData) {
-  RightsString = RightsStringOf(VarToStr(PowerData[1]));
-  UserGroup = VarToStr(PowerData[3]);
+void TfrmBaseGene::ParsePowerData(const Variant& powerData) {
+  RightsString = RightsStringOf(VarToStr(powerData[1]));
+  UserGroup = VarToStr(powerData[3]);
   LookupRight7 = RightNotDenied(RightsString, 7);
   LookupRight8 = RightNotDenied(RightsString, 8);
-  BaseLimited = PackVarArrayWide(VarToStr(PowerData[4]), PowerData[5]);
+  BaseLimited = PackVarArrayWide(VarToStr(powerData[4]), powerData[5]);
   ApplyRights();
 }
 
@@ -502,23 +500,23 @@ bool TfrmBaseGene::ConnectToServer() {
   return !MainMidas->ServerName().empty() && ConnectAppServer();
 }
 
-bool TfrmBaseGene::ConfigureSocketConnection(TSocketConnection* Connection, TSimpleObjectBroker*) {
+bool TfrmBaseGene::ConfigureSocketConnection(TSocketConnection* connection, TSimpleObjectBroker*) {
   try {
-    Connection->Close();
+    connection->Close();
     THalvorantIniC settings;
     std::string address;
     int port = 0;
     // Without a server there is nothing to connect to, error code or not.
     bool usable = settings.ErrorCode.empty() && FirstServer(settings.ServerList, address, port);
     if (usable) {
-      Connection->SetAddress(address);
-      Connection->SetObjectBroker(nullptr);
-      Connection->SetPort(port);
+      connection->SetAddress(address);
+      connection->SetObjectBroker(nullptr);
+      connection->SetPort(port);
     }
     if (!settings.ErrorCode.empty()) AddError(settings.ErrorCode);
     return usable;
   } catch (const Exception& failure) {
-    AddErrorText(failure.Message());
+    RecordFailure("ConfigureSocketConnection", failure);
     return false;
   }
 }
@@ -533,7 +531,7 @@ bool TfrmBaseGene::ConnectAppServer() {
     if (MainMidas->Connected()) AppServer = MainMidas->AppServer();
     return true;
   } catch (const Exception& failure) {
-    AddErrorText(failure.Message());
+    RecordFailure("ConnectAppServer", failure);
     return false;
   }
 }
@@ -545,7 +543,7 @@ bool TfrmBaseGene::ConnectAppServer() {
 void TfrmBaseGene::InitSystemPage() {}
 bool TfrmBaseGene::BuildParameters() { return false; }
 void TfrmBaseGene::PickPhrase(TControl*) {}
-void TfrmBaseGene::SetRequiredFields(const std::string& List) { RequiredFieldList = Trim(List); }
+void TfrmBaseGene::SetRequiredFields(const std::string& list) { RequiredFieldList = Trim(list); }
 bool TfrmBaseGene::RunServerController(const std::string&, const std::string&, const std::string&,
                                        const std::string&, const std::string&, const std::string&,
                                        const std::string&, const std::string&, const Variant&, int,
@@ -556,9 +554,9 @@ bool TfrmBaseGene::GetOptionValues(Variant&, int) { return false; }
 bool TfrmBaseGene::ApplyPresetValues(const Variant&) { return false; }
 bool TfrmBaseGene::GetEnvSettings(Variant&, int) { return false; }
 bool TfrmBaseGene::GetOptionTexts(Variant&, int) { return false; }
-void TfrmBaseGene::F2GetData(const std::string&, const std::string&, Variant& Rows, bool, const std::string&,
+void TfrmBaseGene::F2GetData(const std::string&, const std::string&, Variant& rows, bool, const std::string&,
                              const Variant&) {
-  Rows = Variant();
+  rows = Variant();
 }
 void TfrmBaseGene::SetupConnection(TSocketConnection*) {}
 bool TfrmBaseGene::SaveCondition(const std::string&, const std::string&, bool) { return false; }
@@ -576,16 +574,16 @@ void TfrmBaseGene::pgOptionChange(TObject*) {}
 void TfrmBaseGene::pgOptionChanging(TObject*, bool&) {}
 void TfrmBaseGene::tsOption2Show(TObject*) {}
 
-void TfrmBaseGene::Notification(TComponent* Component, TOperation Operation) {
-  TQWForm::Notification(Component, Operation);
-  if (Operation == opRemove && Component == LastFocused) LastFocused = nullptr;
+void TfrmBaseGene::Notification(TComponent* component, TOperation operation) {
+  TQWForm::Notification(component, operation);
+  if (operation == opRemove && component == LastFocused) LastFocused = nullptr;
 }
 
-void TfrmBaseGene::WndProc(TMessage& Message) {
-  if (Message.Msg == WM_F2LOOKUP) {
-    F2Lookup(VK_F2, reinterpret_cast<TControl*>(Message.LParam));
+void TfrmBaseGene::WndProc(TMessage& message) {
+  if (message.Msg == WM_F2LOOKUP) {
+    F2Lookup(VK_F2, reinterpret_cast<TControl*>(message.LParam));
     return;
   }
-  if (Message.Msg == CM_FOCUSCHANGED) LastFocused = ActiveControl();
-  TQWForm::WndProc(Message);
+  if (message.Msg == CM_FOCUSCHANGED) LastFocused = ActiveControl();
+  TQWForm::WndProc(message);
 }

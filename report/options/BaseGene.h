@@ -38,12 +38,12 @@ class TfrmBaseGene : public TQWForm {
   virtual bool BuildParameters();
   // Declares the form's options; overrides call the inherited step first.
   virtual void SetupOptions();
-  virtual void PickPhrase(TControl* Control);
-  virtual void SetRequiredFields(const std::string& List);
-  virtual bool RunServerController(const std::string& JobName, const std::string& LibraryName,
-                                   const std::string& Text1, const std::string& Text2, const std::string& Text3,
-                                   const std::string& Text4, const std::string& Mode, const std::string& Text5,
-                                   const Variant& Data, int Number, const std::string& Text6);
+  virtual void PickPhrase(TControl* control);
+  virtual void SetRequiredFields(const std::string& list);
+  virtual bool RunServerController(const std::string& jobName, const std::string& libraryName,
+                                   const std::string& text1, const std::string& text2, const std::string& text3,
+                                   const std::string& text4, const std::string& mode, const std::string& text5,
+                                   const Variant& data, int number, const std::string& text6);
   // Field labels and texts of the form's client data sets through the converter.
   virtual void HookDataSets();
   virtual void InitHostServices();
@@ -51,100 +51,100 @@ class TfrmBaseGene : public TQWForm {
   // [3] host window (optional), [4] host switch table. False when the form was
   // initialized before, when it asked to be closed, when no application-server
   // connection was made, or on a failure.
-  virtual bool Initialize(const Variant& Params);
+  virtual bool Initialize(const Variant& params);
   virtual void ReservedHookA() {}
-  virtual bool GetOptionValues(Variant& Values, int Index);
-  virtual bool ApplyPresetValues(const Variant& Values);
+  virtual bool GetOptionValues(Variant& values, int index);
+  virtual bool ApplyPresetValues(const Variant& values);
   virtual void ReservedHookB() {}
-  virtual bool GetEnvSettings(Variant& Env, int Count);
-  virtual bool GetOptionTexts(Variant& Texts, int Index);
+  virtual bool GetEnvSettings(Variant& env, int count);
+  virtual bool GetOptionTexts(Variant& texts, int index);
   // Called once the rights data were parsed.
   virtual void ApplyRights() {}
-  virtual void F2GetData(const std::string& Table, const std::string& QueryId, Variant& Rows, bool MultiSelect,
-                         const std::string& Condition, const Variant& Keys);
+  virtual void F2GetData(const std::string& table, const std::string& queryId, Variant& rows, bool multiSelect,
+                         const std::string& condition, const Variant& keys);
   // Called with MainMidas before it connects.
-  virtual void SetupConnection(TSocketConnection* Connection);
-  virtual bool SaveCondition(const std::string& FieldList, const std::string& SchemeName, bool Replace);
-  virtual bool LoadCondition(const std::string& FieldList, const std::string& Values);
+  virtual void SetupConnection(TSocketConnection* connection);
+  virtual bool SaveCondition(const std::string& fieldList, const std::string& schemeName, bool replace);
+  virtual bool LoadCondition(const std::string& fieldList, const std::string& values);
   virtual bool RefreshConditionList();
   virtual bool AfterConditionLoaded();
-  virtual bool RunPreset(int Mode);
-  virtual void BeforeApplyValue(TComponent* Control, const std::string& Value);
-  virtual void AfterApplyValue(TComponent* Control, const std::string& Value);
+  virtual bool RunPreset(int mode);
+  virtual void BeforeApplyValue(TComponent* control, const std::string& value);
+  virtual void AfterApplyValue(TComponent* control, const std::string& value);
   // Dynamic methods.
-  virtual void F2Lookup(Word Key, TControl* Control);
+  virtual void F2Lookup(Word key, TControl* control);
   virtual void CreateHostObjects();
   virtual void CreateF2Window();
 
   // ---- program identity and login
   // Outside a library the form also initializes itself here (the stand-alone start).
-  void SetModulePath(const std::string& Path);
+  void SetModulePath(const std::string& path);
   bool IsDllVersion() const;
-  void ProgramIdFromModule(std::string& Id) const;
-  void SetProgramId(const std::string& Id);
-  void LoadProgramName(std::string& Name);
-  void SetProgramName(const std::string& Name);
-  void SetLoginParams(const Variant& Params);
-  void SetCompany(const std::string& Company);
+  void ProgramIdFromModule(std::string& id) const;
+  void SetProgramId(const std::string& id);
+  void LoadProgramName(std::string& name);
+  void SetProgramName(const std::string& name);
+  void SetLoginParams(const Variant& params);
+  void SetCompany(const std::string& company);
   // The date fields (names separated by ","); a list without "edPrintDate" keeps the
   // earlier names behind its own.
-  void SetDateFields(const std::string& List);
+  void SetDateFields(const std::string& list);
   // The report's own option count; the base classes' options are added once.
-  void SetOptionCount(int Count);
+  void SetOptionCount(int count);
 
   // ---- display conversion through the form's converter
-  void TranslateText(const Variant& Value, Variant& Result) const;    // built-in GB2312 text
-  void ConvertForDisplay(const Variant& Value, Variant& Result) const;  // database or host text
-  void ConvertArrayForDisplay(TConvertKind Kind, const Variant& Value, Variant& Result) const;
-  std::string TranslateText(const std::string& Text) const;
-  std::string ConvertForDisplay(const std::string& Text) const;
-  void FieldGetText(TField* Sender, std::string& Text, bool DisplayText);
-  void FieldSetText(TField* Sender, const std::string& Text);
+  void TranslateText(const Variant& value, Variant& result) const;    // built-in GB2312 text
+  void ConvertForDisplay(const Variant& value, Variant& result) const;  // database or host text
+  void ConvertArrayForDisplay(TConvertKind kind, const Variant& value, Variant& result) const;
+  std::string TranslateText(const std::string& text) const;
+  std::string ConvertForDisplay(const std::string& text) const;
+  void FieldGetText(TField* sender, std::string& text, bool displayText);
+  void FieldSetText(TField* sender, const std::string& text);
 
   // ---- message service
   // Records a message reference ("E;000030;argument") and shows it when its number
   // is above 0; an empty reference clears both error lists.
-  void AddError(const std::string& MessageRef);
+  void AddError(const std::string& messageRef);
   // Records a raw text without a dialog; an empty text clears both error lists.
-  void AddErrorText(const std::string& Text);
-  void GetMessageText(const std::string& MsgType, const std::string& MsgId, std::string& Text);
-  // The identifier's text formatted with Args in the dialog of its type letter; empty
-  // Buttons: the letter's default buttons. The dialog's modal result.
-  int ShowMessageById(const std::string& MsgType, const std::string& MsgId, std::span<const Variant> Args = {},
-                      TMsgDlgButtons Buttons = {});
-  int ShowMessageById(const std::string& MsgType, const std::string& MsgId, std::initializer_list<Variant> Args,
-                      TMsgDlgButtons Buttons = {});
+  void AddErrorText(const std::string& text);
+  void GetMessageText(const std::string& msgType, const std::string& msgId, std::string& text);
+  // The identifier's text formatted with `args` in the dialog of its type letter; empty
+  // `buttons`: the letter's default buttons. The dialog's modal result.
+  int ShowMessageById(const std::string& msgType, const std::string& msgId, std::span<const Variant> args = {},
+                      TMsgDlgButtons buttons = {});
+  int ShowMessageById(const std::string& msgType, const std::string& msgId, std::initializer_list<Variant> args,
+                      TMsgDlgButtons buttons = {});
   // 0 when no dialog was shown.
-  int ShowMessageDialog(const std::string& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons);
+  int ShowMessageDialog(const std::string& text, TMsgDlgType kind, TMsgDlgButtons buttons);
 
   // ---- host data and the application server
   // The company's system value; an empty name reloads the cache from the host.
-  void GetSysValue(const std::string& Name, std::string& Value);
-  void ItemCategoryCaption(const std::string& Key, std::string& Caption) const;
-  void GetCounterValue(const std::string& CounterName, Variant& Params, Variant& Value);
+  void GetSysValue(const std::string& name, std::string& value);
+  void ItemCategoryCaption(const std::string& key, std::string& caption) const;
+  void GetCounterValue(const std::string& counterName, Variant& params, Variant& value);
   // A host query by QueryId; False when the host has no validator, answers False or
   // fails (a failure also goes to the alert log).
-  bool QueryValidator(const std::string& QueryName, const std::string& QueryCode, const Variant& Keys, Variant& Rows,
-                      bool IsQuery);
-  void ParsePowerData(const Variant& PowerData);
-  bool ConfigureSocketConnection(TSocketConnection* Connection, TSimpleObjectBroker* Broker);
+  bool QueryValidator(const std::string& queryName, const std::string& queryCode, const Variant& keys, Variant& rows,
+                      bool isQuery);
+  void ParsePowerData(const Variant& powerData);
+  bool ConfigureSocketConnection(TSocketConnection* connection, TSimpleObjectBroker* broker);
   bool ConnectAppServer();
 
   // ---- published handlers
-  void FormCreate(TObject* Sender);
-  void FormDestroy(TObject* Sender);
-  void FormShow(TObject* Sender);
-  void FormClose(TObject* Sender, TCloseAction& Action);
-  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
-  void FormKeyPress(TObject* Sender, char& Key);
-  void FormResize(TObject* Sender);
-  void pgOptionChange(TObject* Sender);
-  void pgOptionChanging(TObject* Sender, bool& AllowChange);
-  void tsOption2Show(TObject* Sender);
-  void btnOkClick(TObject* Sender);
-  void btnCancelClick(TObject* Sender);
+  void FormCreate(TObject* sender);
+  void FormDestroy(TObject* sender);
+  void FormShow(TObject* sender);
+  void FormClose(TObject* sender, TCloseAction& action);
+  void FormKeyDown(TObject* sender, Word& key, TShiftState shift);
+  void FormKeyPress(TObject* sender, char& key);
+  void FormResize(TObject* sender);
+  void pgOptionChange(TObject* sender);
+  void pgOptionChanging(TObject* sender, bool& allowChange);
+  void tsOption2Show(TObject* sender);
+  void btnOkClick(TObject* sender);
+  void btnCancelClick(TObject* sender);
 
-  void Notification(TComponent* Component, TOperation Operation) override;
+  void Notification(TComponent* component, TOperation operation) override;
 
   bool WantLog() const { return wantLog_; }
   void SetWantLog(bool value) { wantLog_ = value; }
@@ -218,17 +218,19 @@ class TfrmBaseGene : public TQWForm {
   bool InProcessServer = false;
 
  protected:
-  void WndProc(TMessage& Message) override;
+  void WndProc(TMessage& message) override;
 
  private:
   void ResetLoginState();
   void PostClose();
-  void ShowInitFailure(const std::string& MessageRef);
+  void ShowInitFailure(const std::string& messageRef);
   bool ConnectToServer();
-  void HookDataSet(TDataSet& DataSet);
+  void HookDataSet(TDataSet& dataSet);
   bool LeavingThroughCancel() const;
-  std::string MessageText(const TMessageRef& Message);
-  void AfterMessageDialog(TMsgDlgType Kind);
+  std::string MessageText(const TMessageRef& message);
+  // AddErrorText of the failure's message, and a line in the form's alert log.
+  void RecordFailure(std::string_view step, const Exception& failure);
+  void AfterMessageDialog(TMsgDlgType kind);
   void SetValidatorContext();
 
   bool wantLog_ = false;

@@ -9,6 +9,7 @@
 #include "platform/classes/Strings.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Paths.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/Dbcs.h"
 #include "platform/text/Gb.h"
 
@@ -108,13 +109,13 @@ std::string MissingMessageText(std::string_view type, std::string_view number) {
   return Format("Can not Get Message\\rType= %s, ID= %s ", {Variant(type), Variant(number)});
 }
 
-std::string ItemCategoryCaption(std::string_view key, std::string_view uiCodePage) {
+std::string ItemCategoryCaption(std::string_view key, int uiCodePage) {
   static const std::array<std::string_view, 4> kKeys = {"SYS007", "SYS008", "SYS009", "SYS010"};
   static const std::array<std::string_view, 4> kChinese = {"商品分类方式一", "商品分类方式二", "商品分类方式三",
                                                            "商品分类方式四"};
   static const std::array<std::string_view, 4> kEnglish = {"Inv.Cate.1", "Inv.Cate.2", "Inv.Cate.3", "Inv.Cate.4"};
   for (std::size_t i = 0; i < kKeys.size(); ++i)
-    if (key == kKeys[i]) return uiCodePage == "437" ? std::string(kEnglish[i]) : Gb(kChinese[i]);
+    if (key == kKeys[i]) return uiCodePage == cp::English ? std::string(kEnglish[i]) : Gb(kChinese[i]);
   return "";
 }
 

@@ -67,8 +67,8 @@ std::string MissingMessageText(std::string_view type, std::string_view number);
 // ---- system values and rights
 
 // The built-in caption of the item-category keys "SYS007" to "SYS010" (upper case);
-// '' for other keys.
-std::string ItemCategoryCaption(std::string_view key, std::string_view uiCodePage);
+// '' for other keys. English under the code page cp::English, else GB2312.
+std::string ItemCategoryCaption(std::string_view key, int uiCodePage);
 
 // The rows of the counter's GetSysInfo ([0..1, 0..n-1]: row 0 names, row 1 values)
 // into `cache` as Name=Value lines, overwriting existing names.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/classes/Strings.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/Gb.h"
 
 namespace {
@@ -110,11 +111,11 @@ TEST(BaseGeneU, ErrorTextsAreKeptOnce) {
 }
 
 TEST(BaseGeneU, ItemCategoryCaption) {
-  EXPECT_EQ(ItemCategoryCaption("SYS008", "936"), "商品分类方式二"_gb);
-  EXPECT_EQ(ItemCategoryCaption("SYS010", "950"), "商品分类方式四"_gb);
-  EXPECT_EQ(ItemCategoryCaption("SYS008", "437"), "Inv.Cate.2");
-  EXPECT_NE(ItemCategoryCaption("SYS010", "437"), ItemCategoryCaption("SYS009", "437"));
-  EXPECT_EQ(ItemCategoryCaption("SYS011", "936"), "");
+  EXPECT_EQ(ItemCategoryCaption("SYS008", cp::GB2312), "商品分类方式二"_gb);
+  EXPECT_EQ(ItemCategoryCaption("SYS010", cp::Big5), "商品分类方式四"_gb);
+  EXPECT_EQ(ItemCategoryCaption("SYS008", cp::English), "Inv.Cate.2");
+  EXPECT_NE(ItemCategoryCaption("SYS010", cp::English), ItemCategoryCaption("SYS009", cp::English));
+  EXPECT_EQ(ItemCategoryCaption("SYS011", cp::GB2312), "");
 }
 
 TEST(BaseGeneU, SysInfoOverwritesNames) {

@@ -31,8 +31,8 @@ class TfrmQxtTest : public TfrmBaseGene {
   QX_CLASS(TfrmQxtTest, TfrmBaseGene)
   using TfrmBaseGene::TfrmBaseGene;
 
-  bool Initialize(const Variant& Params) override {
-    if (!TfrmBaseGene::Initialize(Params)) return false;
+  bool Initialize(const Variant& params) override {
+    if (!TfrmBaseGene::Initialize(params)) return false;
     try {
       Variant login = Variant::Of({ProgramId, UserId, CompanyId, Database, "RMATA"});
       OleCall(AppServer, "Connect", {login});
@@ -149,6 +149,19 @@ class BaseGeneTest : public ::testing::Test {
     for (TfrmQxtTest* f : Forms())
       if (f == form) return false;
     return true;
+  }
+
+  // What the form wrote to its alert logs.
+  std::string AlertLog() const {
+    std::string log;
+    if (!fs::is_directory(inst_.ClientPath + "Log")) return log;
+    for (const auto& entry : fs::directory_iterator(inst_.ClientPath + "Log"))
+      if (entry.path().filename().string().rfind("Alert_BaseGene_", 0) == 0) {
+        std::stringstream text;
+        text << std::ifstream(entry.path()).rdbuf();
+        log += text.str();
+      }
+    return log;
   }
 
   std::string work_;
@@ -305,6 +318,17 @@ TEST_F(BaseGeneTest, ServerFailureTextIsRecordedNotShown) {
   EXPECT_EQ(dialogs_.Last().Text, "无法连接应用服务器，程序将关闭!"_gb);
   EXPECT_NE(form->ErrorTexts.find("; " + "无法连接应用服务器，程序将关闭!"_gb + "; "), std::string::npos)
       << form->ErrorTexts;
+  std::string reason = form->ErrorTexts.substr(0, form->ErrorTexts.find("; "));
+  EXPECT_NE(AlertLog().find("] ConnectAppServer: " + reason), std::string::npos) << AlertLog();
+}
+
+TEST_F(BaseGeneTest, FailedInitializationIsLoggedWithItsReason) {
+  TfrmQxtTest* form = NewForm(Variant());
+  EXPECT_FALSE(form->Initialize(HostParams()));
+  ASSERT_EQ(form->ErrorIds, "E;-1; ");
+  std::string reason = form->ErrorTexts.substr(0, form->ErrorTexts.size() - 2);
+  EXPECT_NE(AlertLog().find("] Initialize: " + reason), std::string::npos) << AlertLog();
+  EXPECT_EQ(AlertLog().find("ConnectAppServer"), std::string::npos);
 }
 
 TEST_F(BaseGeneTest, FourHostParametersStillConnectAndKeepTheWindow) {
@@ -452,13 +476,7 @@ TEST_F(BaseGeneTest, QueryFailureIsLoggedAndFalse) {
   form->Initialize(HostParams());
   Variant rows;
   EXPECT_FALSE(form->QueryValidator("CMSMT", "01", Variant::Of({"QXTR17"}), rows, false));
-  std::string log;
-  for (const auto& entry : fs::directory_iterator(inst_.ClientPath + "Log"))
-    if (entry.path().filename().string().rfind("Alert_BaseGene_", 0) == 0) {
-      std::stringstream text;
-      text << std::ifstream(entry.path()).rdbuf();
-      log += text.str();
-    }
+  std::string log = AlertLog();
   EXPECT_NE(log.find("QueryValidator CMSMT 01: connection lost"), std::string::npos) << log;
   EXPECT_NE(log.find("QueryValidator ADMMB 01: connection lost"), std::string::npos) << log;
 }
