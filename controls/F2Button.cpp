@@ -31,7 +31,6 @@ void TF2Button::SetF2Control(TWinControl* control) {
   hook_.Remove();
   f2Control_ = control;
   if (control == nullptr) return;
-  control->FreeNotification(this);
   HookControl();
   AlignToControl();
 }
@@ -69,9 +68,3 @@ void TF2Button::Click() {
   if (f2Control_->Focused()) SendLookupRequest(f2Control_->Owner(), f2Control_);
 }
 
-void TF2Button::Notification(TComponent* component, TOperation operation) {
-  TGSpeedButton::Notification(component, operation);
-  if (operation != opRemove || component != f2Control_) return;
-  hook_.Forget();
-  f2Control_ = nullptr;
-}

@@ -31,12 +31,11 @@ class TF2Button : public TGSpeedButton {
   // Square, as high as the control, `Gap` pixels right of it (with AutoAlign).
   void AlignToControl();
   bool CanBindControl(TWinControl* control) const;
-  void Notification(TComponent* component, TOperation operation) override;
 
  private:
   void HookControl();
   bool autoAlign_ = true;
-  TWinControl* f2Control_ = nullptr;
+  TComponentRef<TWinControl> f2Control_{this, [this] { hook_.Forget(); }};
   std::uint8_t gap_ = 2;
   TWindowProcHook hook_;
 };

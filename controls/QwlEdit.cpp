@@ -11,11 +11,11 @@ QX_PUBLISHED(TQwDBEdit) {
   p.Property("DataField", &TDBEdit::DataField, &TQwDBEdit::SetDataField);
 }
 
-TQwDBEdit::TQwDBEdit(TComponent* owner) : TDBEdit(owner), editLabel_(new TLabel(this)) {
+TQwDBEdit::TQwDBEdit(TComponent* owner) : TDBEdit(owner) {
+  editLabel_ = new TLabel(this);
   editLabel_->SetName("EditLabel");
   editLabel_->SetCaption("");
   editLabel_->SetFocusControl(this);
-  editLabel_->FreeNotification(this);
 }
 
 void TQwDBEdit::SetLabelCaption(const std::string& caption) {
@@ -78,10 +78,6 @@ void TQwDBEdit::WndProc(TMessage& message) {
   if (message.Msg == CM_ENABLEDCHANGED || message.Msg == CM_VISIBLECHANGED) FollowState();
 }
 
-void TQwDBEdit::Notification(TComponent* component, TOperation operation) {
-  TDBEdit::Notification(component, operation);
-  if (operation == opRemove && component == editLabel_) editLabel_ = nullptr;
-}
 
 QX_PUBLISHED(TQwBtnDBEdit) {
   p.Property("ButtonSpacing", &TQwBtnDBEdit::ButtonSpacing, &TQwBtnDBEdit::SetButtonSpacing).Default(2);
@@ -90,12 +86,12 @@ QX_PUBLISHED(TQwBtnDBEdit) {
   p.Property("OnDialog", &TQwBtnDBEdit::OnDialog);
 }
 
-TQwBtnDBEdit::TQwBtnDBEdit(TComponent* owner) : TQwDBEdit(owner), button_(new TGSpeedButton(this)) {
+TQwBtnDBEdit::TQwBtnDBEdit(TComponent* owner) : TQwDBEdit(owner) {
+  button_ = new TGSpeedButton(this);
   button_->SetName("F2Button");
   button_->SetFlat(true);
   button_->SetGlyphIndex(8);
   button_->OnClick = MakeMethod<&TQwBtnDBEdit::ButtonClick>(this);
-  button_->FreeNotification(this);
   PlaceButton();
 }
 
@@ -141,10 +137,6 @@ void TQwBtnDBEdit::ButtonClick(TObject*) {
   if (Focused()) SendLookupRequest(Owner(), this);
 }
 
-void TQwBtnDBEdit::Notification(TComponent* component, TOperation operation) {
-  TQwDBEdit::Notification(component, operation);
-  if (operation == opRemove && component == button_) button_ = nullptr;
-}
 
 std::string GetEditLabelCaption(TComponent* component) {
   auto* edit = dynamic_cast<TQwDBEdit*>(component);

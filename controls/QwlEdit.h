@@ -26,7 +26,6 @@ class TQwDBEdit : public TDBEdit {
 
   void SetParent(TWinControl* parent) override;
   void SetBounds(int left, int top, int width, int height) override;
-  void Notification(TComponent* component, TOperation operation) override;
 
  protected:
   void WndProc(TMessage& message) override;
@@ -36,7 +35,7 @@ class TQwDBEdit : public TDBEdit {
 
  private:
   void PlaceLabel();
-  TLabel* editLabel_;
+  TComponentRef<TLabel> editLabel_{this};
   TLabelPosition labelPosition_ = lpLeft;
   int labelSpacing_ = 4;
 };
@@ -56,7 +55,6 @@ class TQwBtnDBEdit : public TQwDBEdit {
   TNotifyEvent OnDialog;
 
   void SetParent(TWinControl* parent) override;
-  void Notification(TComponent* component, TOperation operation) override;
 
  protected:
   void PlaceOwnedControls() override;
@@ -65,7 +63,7 @@ class TQwBtnDBEdit : public TQwDBEdit {
  private:
   void PlaceButton();
   void ButtonClick(TObject* sender);
-  TGSpeedButton* button_;
+  TComponentRef<TGSpeedButton> button_{this};
   int buttonSpacing_ = 2;
   int glyphIndex_ = 8;
 };

@@ -223,11 +223,7 @@ TLanguageController::~TLanguageController() {
 }
 
 void TLanguageController::SetActive(bool value) {
-  if (HasState(csLoading)) {
-    streamedActive_ = value;
-    return;
-  }
-  if (value == GetActive()) return;
+  if (streamedActive_.Keep(*this, value) || value == GetActive()) return;
   if (value)
     Open();
   else
@@ -236,7 +232,7 @@ void TLanguageController::SetActive(bool value) {
 
 void TLanguageController::Loaded() {
   TComponent::Loaded();
-  if (streamedActive_) SetActive(true);
+  if (streamedActive_.Value()) SetActive(true);
 }
 
 TDOMDocument TLanguageController::LoadDocument() const {

@@ -164,7 +164,7 @@ class TLanguageController : public TComponent {
   TStringList xmlText_;
   TStringList exclude_;
   std::unique_ptr<TLangReader> reader_;
-  bool streamedActive_ = false;
+  TStreamed<bool> streamedActive_;
 };
 
 // The controller every form owns: its packages are named after classes and lie in the

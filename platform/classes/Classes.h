@@ -1,6 +1,7 @@
 #pragma once
 // The class library as one include.
 #include "platform/classes/Collection.h"
+#include "platform/classes/ComponentRef.h"
 #include "platform/classes/Component.h"
 #include "platform/classes/Errors.h"
 #include "platform/classes/FormResources.h"

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/classes/ComponentRef.h"
 #include "platform/text/Dbcs.h"
 
 QX_PUBLISHED(TComponent) {
@@ -145,13 +146,19 @@ void TComponent::DestroyComponents() {
 
 void TComponent::FreeNotification(TComponent* component) {
   if (component == nullptr || component == this) return;
-  if (owner_ == nullptr || component->owner_ != owner_) {
-    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), component) == freeNotifies_.end()) {
-      freeNotifies_.push_back(component);
-      component->FreeNotification(this);
-    }
+  // Components of one owner hear of each other through the owner.
+  if (owner_ == nullptr || component->owner_ != owner_) LinkFreeNotification(component);
+  state_.Include(csFreeNotification);
+}
+
+void TComponent::LinkFreeNotification(TComponent* component) {
+  if (component == nullptr || component == this) return;
+  if (std::find(freeNotifies_.begin(), freeNotifies_.end(), component) == freeNotifies_.end()) {
+    freeNotifies_.push_back(component);
+    component->freeNotifies_.push_back(this);
   }
   state_.Include(csFreeNotification);
+  component->state_.Include(csFreeNotification);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* component) {
@@ -183,6 +190,13 @@ void TComponent::Loaded() { state_.Exclude(csLoading); }
 void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component != nullptr) RemoveFreeNotification(component);
   for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->Notification(component, operation);
+  if (operation != opRemove) return;
+  for (std::size_t i = 0; i < refs_.size(); ++i) refs_[i]->TargetRemoved(component);
+}
+
+bool TComponent::RefersTo(const TComponent* target) const {
+  return std::any_of(refs_.begin(), refs_.end(),
+                     [target](const TComponentRefBase* ref) { return ref->Target() == target; });
 }
 
 void TComponent::SetParentComponent(TComponent*) {}

@@ -29,6 +29,8 @@ using TComponentState = TSet<TComponentStateItem>;
 
 enum TOperation { opInsert, opRemove };
 
+class TComponentRefBase;
+
 // Letters, digits and '_', not starting with a digit (ASCII only).
 bool IsValidIdent(std::string_view ident);
 
@@ -67,7 +69,8 @@ class TComponent : public TPersistent {
   // After a form text was read into the tree; clears csLoading.
   virtual void Loaded();
   // Another component was inserted into or removed from the owner, or a free-notification
-  // partner is going; passed on to the owned components.
+  // partner is going; passed on to the owned components, then clears this component's
+  // links (TComponentRef) to a removed one.
   virtual void Notification(TComponent* component, TOperation operation);
 
   // Form-text structure: a component with a parent (a control) is written inside its
@@ -89,7 +92,12 @@ class TComponent : public TPersistent {
 
  private:
   friend class TFormReader;
+  friend class TComponentRefBase;
   void SetReference(bool enable);
+  bool RefersTo(const TComponent* target) const;
+  // FreeNotification also between components of one owner: a link must hear of its
+  // target's end even when the owner destroys its components without telling them.
+  void LinkFreeNotification(TComponent* component);
   void Detach(TComponent* component);
   void IndexName(TComponent* component, bool add);
   TComponent* owner_ = nullptr;
@@ -99,6 +107,7 @@ class TComponent : public TPersistent {
   std::vector<TComponent*> components_;
   std::unordered_map<std::string, TComponent*> byName_;  // owned components by upper-case name
   std::vector<TComponent*> freeNotifies_;
+  std::vector<TComponentRefBase*> refs_;  // the links this component holds
 };
 
 // The class registry: classes that form text may name. Names are compared ignoring case;

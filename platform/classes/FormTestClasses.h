@@ -96,14 +96,7 @@ class TTestPanel : public TTestControl {
   TStrings* Items() const { return items_.get(); }
   TCollection* Columns() const { return columns_.get(); }
   TTestControl* Buddy() const { return buddy_; }
-  void SetBuddy(TTestControl* buddy) {
-    buddy_ = buddy;
-    if (buddy != nullptr) buddy->FreeNotification(this);
-  }
-  void Notification(TComponent* component, TOperation operation) override {
-    TTestControl::Notification(component, operation);
-    if (operation == opRemove && component == buddy_) buddy_ = nullptr;
-  }
+  void SetBuddy(TTestControl* buddy) { buddy_ = buddy; }
   void DefineProperties(TFiler& filer) override {
     TTestControl::DefineProperties(filer);
     auto* ancestor = dynamic_cast<TTestPanel*>(filer.Ancestor());
@@ -120,7 +113,7 @@ class TTestPanel : public TTestControl {
  private:
   std::unique_ptr<TStringList> items_ = std::make_unique<TStringList>();
   std::unique_ptr<TCollection> columns_ = std::make_unique<TCollection>(TTestColumn::StaticClass(), this);
-  TTestControl* buddy_ = nullptr;
+  TComponentRef<TTestControl> buddy_{this};
 };
 
 // A non-visual component.

@@ -137,11 +137,7 @@ void TDataSet::CheckActive() const {
 }
 
 void TDataSet::SetActive(bool active) {
-  if (HasState(csLoading)) {
-    streamedActive_ = active;
-    return;
-  }
-  if (active == Active()) return;
+  if (streamedActive_.Keep(*this, active) || active == Active()) return;
   if (active)
     DoOpen();
   else
@@ -150,7 +146,7 @@ void TDataSet::SetActive(bool active) {
 
 void TDataSet::Loaded() {
   TComponent::Loaded();
-  if (streamedActive_) SetActive(true);
+  if (streamedActive_.Value()) SetActive(true);
 }
 
 void TDataSet::DoOpen() {
@@ -380,17 +376,5 @@ QX_PUBLISHED(TParams) {}
 
 TDataSource::TDataSource(TComponent* owner) : TComponent(owner) {}
 TDataSource::~TDataSource() = default;
-
-void TDataSource::SetDataSet(TDataSet* dataSet) {
-  if (dataSet_ == dataSet) return;
-  if (dataSet_) dataSet_->RemoveFreeNotification(this);
-  dataSet_ = dataSet;
-  if (dataSet_) dataSet_->FreeNotification(this);
-}
-
-void TDataSource::Notification(TComponent* component, TOperation operation) {
-  TComponent::Notification(component, operation);
-  if (operation == opRemove && component == dataSet_) dataSet_ = nullptr;
-}
 
 QX_PUBLISHED(TDataSource) { p.Property("DataSet", &TDataSource::DataSet, &TDataSource::SetDataSet); }

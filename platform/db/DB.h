@@ -7,6 +7,7 @@
 
 #include "platform/classes/Collection.h"
 #include "platform/classes/Component.h"
+#include "platform/classes/ComponentRef.h"
 #include "platform/classes/Method.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variant.h"
@@ -183,7 +184,7 @@ class TDataSet : public TComponent {
   int cursor_ = 0;
   bool eof_ = true;
   bool bof_ = true;
-  bool streamedActive_ = false;
+  TStreamed<bool> streamedActive_;
   int disableCount_ = 0;
   std::vector<Variant> editBuffer_;
 };
@@ -231,9 +232,8 @@ class TDataSource : public TComponent {
   explicit TDataSource(TComponent* owner);
   ~TDataSource() override;
   TDataSet* DataSet() const { return dataSet_; }
-  void SetDataSet(TDataSet* dataSet);
-  void Notification(TComponent* component, TOperation operation) override;
+  void SetDataSet(TDataSet* dataSet) { dataSet_ = dataSet; }
 
  private:
-  TDataSet* dataSet_ = nullptr;
+  TComponentRef<TDataSet> dataSet_{this};
 };

@@ -27,19 +27,7 @@ QX_PUBLISHED(TIndexDefs) {}
 
 TClientDataSet::TClientDataSet(TComponent* owner) : TDataSet(owner), params_(this), indexDefs_(this) {}
 
-TClientDataSet::~TClientDataSet() { SetRemoteServer(nullptr); }
-
-void TClientDataSet::SetRemoteServer(TSocketConnection* server) {
-  if (remoteServer_ == server) return;
-  if (remoteServer_) remoteServer_->RemoveFreeNotification(this);
-  remoteServer_ = server;
-  if (remoteServer_) remoteServer_->FreeNotification(this);
-}
-
-void TClientDataSet::Notification(TComponent* component, TOperation operation) {
-  TDataSet::Notification(component, operation);
-  if (operation == opRemove && component == remoteServer_) remoteServer_ = nullptr;
-}
+TClientDataSet::~TClientDataSet() = default;
 
 void TClientDataSet::SetIndexName(std::string name) {
   indexName_ = std::move(name);

@@ -35,7 +35,7 @@ class TClientDataSet : public TDataSet {
   ~TClientDataSet() override;
 
   TSocketConnection* RemoteServer() const { return remoteServer_; }
-  void SetRemoteServer(TSocketConnection* server);
+  void SetRemoteServer(TSocketConnection* server) { remoteServer_ = server; }
   const std::string& ProviderName() const { return providerName_; }
   void SetProviderName(std::string name) { providerName_ = std::move(name); }
   // SQL for the provider; '' lets it use its own.
@@ -60,8 +60,6 @@ class TClientDataSet : public TDataSet {
   // run); the provider's reply.
   Variant DataRequest(const Variant& data);
 
-  void Notification(TComponent* component, TOperation operation) override;
-
  protected:
   Variant OpenCursor() override;
   void CloseCursor() override;
@@ -71,7 +69,7 @@ class TClientDataSet : public TDataSet {
   Variant ServerObject();
   std::vector<int> IndexColumns() const;
 
-  TSocketConnection* remoteServer_ = nullptr;
+  TComponentRef<TSocketConnection> remoteServer_{this};
   std::string providerName_;
   std::string commandText_;
   TParams params_;

@@ -6,23 +6,13 @@ TSocketConnection::TSocketConnection(TComponent* owner) : TComponent(owner) {}
 
 TSocketConnection::~TSocketConnection() { Close(); }
 
-void TSocketConnection::SetObjectBroker(TSimpleObjectBroker* broker) {
-  if (broker_ == broker) return;
-  if (broker_) broker_->RemoveFreeNotification(this);
-  broker_ = broker;
-  if (broker_) broker_->FreeNotification(this);
-}
-
 void TSocketConnection::SetTimeouts(int connectMs, int callMs) {
   connectTimeoutMs_ = connectMs;
   callTimeoutMs_ = callMs;
 }
 
 void TSocketConnection::SetConnected(bool connected) {
-  if (HasState(csLoading)) {
-    streamedConnected_ = connected;
-    return;
-  }
+  if (streamedConnected_.Keep(*this, connected)) return;
   if (connected)
     Open();
   else
@@ -58,12 +48,7 @@ void TSocketConnection::SetAppServer(const Variant& server) {
 
 void TSocketConnection::Loaded() {
   TComponent::Loaded();
-  if (streamedConnected_) Open();
-}
-
-void TSocketConnection::Notification(TComponent* component, TOperation operation) {
-  TComponent::Notification(component, operation);
-  if (operation == opRemove && component == broker_) broker_ = nullptr;
+  if (streamedConnected_.Value()) Open();
 }
 
 QX_PUBLISHED(TSimpleObjectBroker) {}

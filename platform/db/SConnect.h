@@ -8,6 +8,7 @@
 
 #include "platform/automation/Transport.h"
 #include "platform/classes/Component.h"
+#include "platform/classes/ComponentRef.h"
 #include "platform/rtl/Variant.h"
 
 // Chooses among several servers; connections here use none (the slot is kept so
@@ -31,7 +32,7 @@ class TSocketConnection : public TComponent {
   const std::string& ServerName() const { return serverName_; }
   void SetServerName(std::string name) { serverName_ = std::move(name); }
   TSimpleObjectBroker* ObjectBroker() const { return broker_; }
-  void SetObjectBroker(TSimpleObjectBroker* broker);
+  void SetObjectBroker(TSimpleObjectBroker* broker) { broker_ = broker; }
   bool SupportCallbacks() const { return supportCallbacks_; }
   void SetSupportCallbacks(bool on) { supportCallbacks_ = on; }
   void SetTimeouts(int connectMs, int callMs);
@@ -53,17 +54,16 @@ class TSocketConnection : public TComponent {
   static bool IsInProcessAddress(const std::string& address) { return address == "127.0.0.1"; }
 
   void Loaded() override;
-  void Notification(TComponent* component, TOperation operation) override;
 
  private:
   std::string address_;
   int port_ = 211;
   std::string serverName_;
-  TSimpleObjectBroker* broker_ = nullptr;
+  TComponentRef<TSimpleObjectBroker> broker_{this};
   bool supportCallbacks_ = true;
   int connectTimeoutMs_ = kDefaultConnectTimeoutMs;
   int callTimeoutMs_ = kDefaultCallTimeoutMs;
   Variant appServer_;
   bool inProcess_ = false;
-  bool streamedConnected_ = false;
+  TStreamed<bool> streamedConnected_;
 };

@@ -16,17 +16,8 @@ QX_PUBLISHED(TDBEdit) {
 
 TDBEdit::TDBEdit(TComponent* owner) : TCustomMaskEdit(owner) {}
 
-void TDBEdit::SetDataSource(TDataSource* source) {
-  dataSource_ = source;
-  if (source != nullptr) source->FreeNotification(this);
-}
-
 TField* TDBEdit::Field() const {
   if (dataSource_ == nullptr || dataSource_->DataSet() == nullptr || dataField_.empty()) return nullptr;
   return dataSource_->DataSet()->FindField(dataField_);
 }
 
-void TDBEdit::Notification(TComponent* component, TOperation operation) {
-  TCustomMaskEdit::Notification(component, operation);
-  if (operation == opRemove && component == dataSource_) dataSource_ = nullptr;
-}

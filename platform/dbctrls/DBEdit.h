@@ -11,15 +11,13 @@ class TDBEdit : public TCustomMaskEdit {
   explicit TDBEdit(TComponent* owner);
 
   TDataSource* DataSource() const { return dataSource_; }
-  void SetDataSource(TDataSource* source);
+  void SetDataSource(TDataSource* source) { dataSource_ = source; }
   const std::string& DataField() const { return dataField_; }
   virtual void SetDataField(const std::string& name) { dataField_ = name; }
   // The field of that name in the data source's data set; null when there is none.
   TField* Field() const;
 
-  void Notification(TComponent* component, TOperation operation) override;
-
  private:
-  TDataSource* dataSource_ = nullptr;
+  TComponentRef<TDataSource> dataSource_{this};
   std::string dataField_;
 };

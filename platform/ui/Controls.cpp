@@ -162,15 +162,9 @@ void TControl::SetText(const std::string& text) {
   Perform(CM_TEXTCHANGED);
 }
 
-void TControl::SetPopupMenu(TPopupMenu* menu) {
-  popupMenu_ = menu;
-  if (menu != nullptr) menu->FreeNotification(this);
-}
+TPopupMenu* TControl::PopupMenu() const { return popupMenu_; }
 
-void TControl::Notification(TComponent* component, TOperation operation) {
-  TComponent::Notification(component, operation);
-  if (operation == opRemove && component == popupMenu_) popupMenu_ = nullptr;
-}
+void TControl::SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
 
 void TControl::Loaded() {
   TComponent::Loaded();

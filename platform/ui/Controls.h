@@ -121,7 +121,7 @@ class TControl : public TComponent {
   void SetCursor(TCursor cursor) { cursor_ = cursor; }
   int HelpContext() const { return helpContext_; }
   void SetHelpContext(int value) { helpContext_ = value; }
-  TPopupMenu* PopupMenu() const { return popupMenu_; }
+  TPopupMenu* PopupMenu() const;
   void SetPopupMenu(TPopupMenu* menu);
 
   // Messages: Perform delivers through WindowProc, which is WndProc unless a hook was
@@ -151,7 +151,6 @@ class TControl : public TComponent {
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* parent) override;
   void Loaded() override;
-  void Notification(TComponent* component, TOperation operation) override;
 
  protected:
   virtual void WndProc(TMessage& message);
@@ -206,7 +205,7 @@ class TControl : public TComponent {
   TFollowed parentShowHint_;
   TCursor cursor_ = crDefault;
   int helpContext_ = 0;
-  TPopupMenu* popupMenu_ = nullptr;
+  TComponentRef<TPopupMenu> popupMenu_{this};
   TWndMethod windowProc_;
 };
 

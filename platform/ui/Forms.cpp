@@ -93,14 +93,12 @@ void TCustomForm::Release() { PostMessage(Handle(), CM_RELEASE, 0, 0); }
 
 void TCustomForm::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component == Owner() && Owner()->HasState(csDestroying)) DoDestroy();
-  if (operation == opRemove && component == menu_) menu_ = nullptr;
   TWinControl::Notification(component, operation);
 }
 
-void TCustomForm::SetMenu(TMainMenu* menu) {
-  menu_ = menu;
-  if (menu != nullptr) menu->FreeNotification(this);
-}
+TMainMenu* TCustomForm::Menu() const { return menu_; }
+
+void TCustomForm::SetMenu(TMainMenu* menu) { menu_ = menu; }
 
 TRect TCustomForm::ClientRect() const {
   if (borderStyle_ == bsNone) return TWinControl::ClientRect();

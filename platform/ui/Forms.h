@@ -91,7 +91,7 @@ class TCustomForm : public TWinControl {
   void SetFormStyle(TFormStyle value) { formStyle_ = value; }
   TWindowState WindowState() const { return windowState_; }
   void SetWindowState(TWindowState value) { windowState_ = value; }
-  TMainMenu* Menu() const { return menu_; }
+  TMainMenu* Menu() const;
   void SetMenu(TMainMenu* menu);
 
   TNotifyEvent OnCreate;
@@ -142,7 +142,7 @@ class TCustomForm : public TWinControl {
   TPosition position_ = poDesigned;
   TFormStyle formStyle_ = fsNormal;
   TWindowState windowState_ = wsNormal;
-  TMainMenu* menu_ = nullptr;
+  TComponentRef<TMainMenu> menu_{this};
 };
 
 class TForm : public TCustomForm {

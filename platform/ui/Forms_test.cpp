@@ -8,6 +8,7 @@
 #include "platform/ui/DialogRecorder.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -63,6 +64,19 @@ QX_PUBLISHED(TLogForm) {
   p.Method<&TLogForm::FormDestroy>("FormDestroy");
   p.Field("Edit1", &TLogForm::Edit1);
 }
+
+// Records the removals it hears of.
+class TNotifiedForm : public TForm {
+  QX_CLASS(TNotifiedForm, TForm)
+  explicit TNotifiedForm(TComponent* owner) : TForm(owner) {}
+  void Notification(TComponent* component, TOperation operation) override {
+    TForm::Notification(component, operation);
+    if (operation == opRemove) Removed.push_back(component);
+  }
+  std::vector<TComponent*> Removed;
+};
+
+QX_PUBLISHED(TNotifiedForm) {}
 
 // Owns the forms of a test; frees what is left and drains the queue.
 class FormsTest : public ::testing::Test {
@@ -160,6 +174,27 @@ TEST_F(FormsTest, AFormDeletedWithItsOwnerGetsOnDestroyToo) {
   Forget(owner);
   owner->Free();
   EXPECT_EQ(Destroyed(), (std::vector<std::string>{"Owner", "Child"}));
+}
+
+TEST_F(FormsTest, TheMenuIsLetGoWhenReplacedAndForgottenWhenFreed) {
+  auto* form = NewForm<TNotifiedForm>();
+  auto* first = new TMainMenu(nullptr);
+  auto* second = new TMainMenu(nullptr);
+  form->SetMenu(first);
+  form->SetMenu(second);
+  delete first;
+  EXPECT_TRUE(form->Removed.empty()) << "a replaced menu no longer tells the form of its end";
+  EXPECT_EQ(form->Menu(), second);
+  delete second;  // the menu goes before the form
+  EXPECT_EQ(form->Menu(), nullptr);
+  EXPECT_EQ(form->Removed, std::vector<TComponent*>{second});
+
+  auto* gone = NewForm<TNotifiedForm>();
+  auto* menu = new TMainMenu(nullptr);
+  gone->SetMenu(menu);
+  Forget(gone);
+  gone->Free();
+  delete menu;  // must not tell the freed form
 }
 
 TEST_F(FormsTest, ShowingFocusesTheFirstTabStopAndEntersItsContainers) {

@@ -82,15 +82,7 @@ QX_PUBLISHED(TLabel) {
 
 TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 65, 17); }
 
-void TCustomLabel::SetFocusControl(TWinControl* control) {
-  focusControl_ = control;
-  if (control != nullptr) control->FreeNotification(this);
-}
-
-void TCustomLabel::Notification(TComponent* component, TOperation operation) {
-  TGraphicControl::Notification(component, operation);
-  if (operation == opRemove && component == focusControl_) focusControl_ = nullptr;
-}
+void TCustomLabel::SetFocusControl(TWinControl* control) { focusControl_ = control; }
 
 void TCustomLabel::WndProc(TMessage& message) {
   if (message.Msg == CM_DIALOGCHAR && showAccelChar_ && focusControl_ != nullptr && IsAccelFor(this, message.WParam) &&

@@ -47,7 +47,6 @@ class TCustomLabel : public TGraphicControl {
   void SetTransparent(bool value) { transparent_ = value; }
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool value) { wordWrap_ = value; }
-  void Notification(TComponent* component, TOperation operation) override;
 
  protected:
   void WndProc(TMessage& message) override;
@@ -55,7 +54,7 @@ class TCustomLabel : public TGraphicControl {
  private:
   TAlignment alignment_ = taLeftJustify;
   bool autoSize_ = true;
-  TWinControl* focusControl_ = nullptr;
+  TComponentRef<TWinControl> focusControl_{this};
   TTextLayout layout_ = tlTop;
   bool showAccelChar_ = true;
   bool transparent_ = false;

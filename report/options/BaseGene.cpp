@@ -298,9 +298,13 @@ void TfrmBaseGene::SetProgramName(const std::string& name) {
 
 // ---- display conversion -----------------------------------------------------------
 
-void TfrmBaseGene::TranslateText(const Variant& value, Variant& result) const { QwConverter->SourceToUI(value, result); }
+void TfrmBaseGene::TranslateText(const Variant& value, Variant& result) const {
+  QwConverter->SourceToUI(value, result);
+}
 
-void TfrmBaseGene::ConvertForDisplay(const Variant& value, Variant& result) const { QwConverter->DBToUI(value, result); }
+void TfrmBaseGene::ConvertForDisplay(const Variant& value, Variant& result) const {
+  QwConverter->DBToUI(value, result);
+}
 
 void TfrmBaseGene::ConvertArrayForDisplay(TConvertKind kind, const Variant& value, Variant& result) const {
   QwConverter->ConvertVariant(kind, value, result);
@@ -420,7 +424,7 @@ int TfrmBaseGene::ShowMessageDialog(const std::string& text, TMsgDlgType kind, T
 
 void TfrmBaseGene::AfterMessageDialog(TMsgDlgType kind) {
   if (TWinControl* active = ActiveControl()) PostMessage(active->Handle(), WM_LBUTTONUP, 0, 0);
-  auto* last = dynamic_cast<TWinControl*>(LastFocused);
+  auto* last = dynamic_cast<TWinControl*>(LastFocused.Get());
   if (kind == mtError && last != nullptr && last->CanFocus()) last->SetFocus();
 }
 
@@ -573,11 +577,6 @@ void TfrmBaseGene::FormResize(TObject*) {}
 void TfrmBaseGene::pgOptionChange(TObject*) {}
 void TfrmBaseGene::pgOptionChanging(TObject*, bool&) {}
 void TfrmBaseGene::tsOption2Show(TObject*) {}
-
-void TfrmBaseGene::Notification(TComponent* component, TOperation operation) {
-  TQWForm::Notification(component, operation);
-  if (operation == opRemove && component == LastFocused) LastFocused = nullptr;
-}
 
 void TfrmBaseGene::WndProc(TMessage& message) {
   if (message.Msg == WM_F2LOOKUP) {

@@ -144,8 +144,6 @@ class TfrmBaseGene : public TQWForm {
   void btnOkClick(TObject* sender);
   void btnCancelClick(TObject* sender);
 
-  void Notification(TComponent* component, TOperation operation) override;
-
   bool WantLog() const { return wantLog_; }
   void SetWantLog(bool value) { wantLog_ = value; }
 
@@ -203,7 +201,7 @@ class TfrmBaseGene : public TQWForm {
   bool LookupRight7 = true, LookupRight8 = true;
   std::string RightsString;
   std::string UserGroup;
-  TControl* LastFocused = nullptr;
+  TComponentRef<TControl> LastFocused{this};
   bool PageChanging = false;
   Variant ResultValue;
   int ResultCode = 0;
