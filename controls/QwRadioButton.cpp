@@ -19,16 +19,7 @@ TQwRadioButton::TQwRadioButton(TComponent* owner) : TButtonControl(owner) {
 }
 
 void TQwRadioButton::SetChecked(bool value) {
-  if (value == checked_) return;
-  checked_ = value;
-  SetTabStop(value);
-  if (!value) return;
-  if (TWinControl* parent = Parent())
-    for (int i = 0; i < parent->ControlCount(); ++i) {
-      auto* sibling = dynamic_cast<TQwRadioButton*>(parent->Controls(i));
-      if (sibling != nullptr && sibling != this) sibling->SetChecked(false);
-    }
-  if (!clicksDisabled_) Click();
+  if (SetRadioChecked(this, checked_, value) && !clicksDisabled_) Click();
 }
 
 void TQwRadioButton::ButtonCommand(TButtonNotify code) {

@@ -105,3 +105,8 @@ Variant TAutoObject::Invoke(std::string_view name, TInvokeKind kind, std::vector
   if (property != properties_.end() && property->second.Get && args.empty()) return property->second.Get();
   throw EOleError("Unknown name \"" + std::string(name) + "\"");
 }
+
+const Variant& Arg(const std::vector<Variant>& args, std::size_t i) {
+  static const Variant kUnassigned;
+  return i < args.size() ? args[i] : kUnassigned;
+}

@@ -65,3 +65,6 @@ class TAutoObject : public IDispatch {
   std::map<std::string, Method, NoCase> methods_;
   std::map<std::string, Property, NoCase> properties_;
 };
+
+// Argument `i` of a call to a TAutoObject's method; Unassigned when the caller passed fewer.
+const Variant& Arg(const std::vector<Variant>& args, std::size_t i);

@@ -43,6 +43,14 @@ TEST(OleCall, CallsMethodsAndPropertiesByNameWithoutRegardToCase) {
   EXPECT_EQ(OleGet(obj, "Total").AsInteger(), 0);
 }
 
+TEST(Arg, ArgumentsTheCallerLeftOutAreUnassigned) {
+  const std::vector<Variant> args{Variant(1), Variant("two")};
+  EXPECT_EQ(Arg(args, 0), Variant(1));
+  EXPECT_EQ(Arg(args, 1), Variant("two"));
+  EXPECT_TRUE(Arg(args, 2).IsEmpty());
+  EXPECT_TRUE(Arg({}, 0).IsEmpty());
+}
+
 TEST(OleCall, ByReferenceArgumentsComeBackChanged) {
   std::vector<Variant> args{Variant("a"), Variant(u"b")};
   OleCall(NewCounter(), "Swap", args);

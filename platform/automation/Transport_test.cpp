@@ -169,6 +169,33 @@ TEST_F(TransportTest, BrokenFrameClosesOnlyItsConnection) {
   }
 }
 
+// The bytes a call of `method` with one text argument of `length` bytes takes beyond the text.
+std::size_t RequestOverhead(const std::string& method) {
+  auto size = [&](std::size_t length) {
+    return EncodeVariant(VarArrayOf({static_cast<int>(TInvokeKind::Method), method,
+                                     VarArrayOf({Variant(std::string(length, 'x'))})}))
+        .size();
+  };
+  EXPECT_EQ(size(1) - 1, size(1000) - 1000);
+  return size(1) - 1;
+}
+
+TEST_F(TransportTest, ARequestAtTheFrameCapIsSentOneByteMoreIsRefusedBeforeSending) {
+  Variant proxy = Connect();
+  const std::size_t text = kMaxFrameSize - RequestOverhead("Login");
+  try {
+    OleCall(proxy, "Login", {Variant(std::string(text + 1, 'x'))});
+    ADD_FAILURE() << "a request above the cap was sent";
+  } catch (const EOleError& e) {
+    EXPECT_NE(e.Message().find("Request: Frame of " + std::to_string(kMaxFrameSize + 1) + " bytes exceeds the limit"),
+              std::string::npos)
+        << e.Message();
+  }
+  EXPECT_EQ(OleCall(proxy, "Echo", {1}).AsInteger(), 1) << "the connection stays usable";
+  EXPECT_TRUE(OleCall(proxy, "Login", {Variant(std::string(text, 'x'))}).AsBoolean());
+  EXPECT_EQ(OleCall(proxy, "Echo", {2}).AsInteger(), 2);
+}
+
 TEST(TransportServer, StalledFrameIsDroppedAfterTheFrameTimeout) {
   TAutomationServer server([] { return std::make_shared<TSession>(); });
   server.SetFrameTimeoutMs(100);

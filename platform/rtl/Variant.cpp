@@ -62,20 +62,7 @@ bool TextToDouble(std::string_view s, double& value) {
   return false;
 }
 
-bool TextToInt64(std::string_view s, std::int64_t& value) {
-  if (TryStrToInt64(s, value)) return true;
-  double d;
-  if (TryStrToFloat(s, d)) {
-    d = std::nearbyint(d);
-    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return false;
-    value = static_cast<std::int64_t>(d);
-    return true;
-  }
-  bool b;
-  if (TextToBool(s, b)) return value = b ? -1 : 0, true;
-  return false;
-}
-
+// False outside the range of Int64 (NaN too).
 bool DoubleToInt64(double d, std::int64_t& value) {
   d = std::nearbyint(d);  // banker's rounding, as Delphi's Round
   if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return false;
@@ -83,13 +70,20 @@ bool DoubleToInt64(double d, std::int64_t& value) {
   return true;
 }
 
+bool TextToInt64(std::string_view s, std::int64_t& value) {
+  if (TryStrToInt64(s, value)) return true;
+  if (double d; TryStrToFloat(s, d)) return DoubleToInt64(d, value);
+  bool b;
+  if (TextToBool(s, b)) return value = b ? -1 : 0, true;
+  return false;
+}
+
 }  // namespace
 
 Currency Currency::FromDouble(double v) {
-  double scaled = std::nearbyint(v * 10000.0);
-  if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0))
-    throw EConvertError("Floating point value out of the range of Currency");
-  return Currency{static_cast<std::int64_t>(scaled)};
+  std::int64_t scaled = 0;
+  if (!DoubleToInt64(v * 10000.0, scaled)) throw EConvertError("Floating point value out of the range of Currency");
+  return Currency{scaled};
 }
 
 Variant::Variant() = default;
@@ -168,7 +162,7 @@ Variant Variant::CreateArray(std::initializer_list<int> bounds) {
     a.bounds.push_back({b[k], static_cast<int>(count)});
     total *= static_cast<std::size_t>(count);
   }
-  if (total > (1u << 28)) BoundsError();
+  if (total > kMaxArrayElements) BoundsError();
   a.items.resize(total);
   Variant v;
   v.rep_ = std::make_shared<Rep>(Rep{static_cast<TVarType>(varArray | varVariant), std::move(a)});
@@ -438,7 +432,7 @@ Variant& Variant::At(int i, int j) {
 void Variant::Redim(int highBound) {
   const Array& current = ArrayOf(rep_, VarType(), 1, kArrayType);
   long long count = static_cast<long long>(highBound) - current.bounds[0].LowBound + 1;
-  if (count < 0 || count > (1 << 28)) BoundsError();
+  if (count < 0 || count > static_cast<long long>(kMaxArrayElements)) BoundsError();
   Array& a = std::get<Array>(Mutable().value);
   a.bounds[0].ElementCount = static_cast<int>(count);
   a.items.resize(static_cast<std::size_t>(count));

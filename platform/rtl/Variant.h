@@ -2,6 +2,7 @@
 // The dynamically typed value of the platform. Empty, Null and an empty text are
 // three different values. Arrays have bounds per dimension (one or two dimensions),
 // hold Variants (so they nest) and are copied by value (copy on write).
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -76,8 +77,12 @@ class Variant {
   Variant& operator=(Variant&&) noexcept;
   ~Variant();
 
+  // The most elements an array may have, so that bounds from outside cannot exhaust memory.
+  static constexpr std::size_t kMaxArrayElements = std::size_t{1} << 28;
+
   static Variant Null();
-  // An array of Variants: bounds {low, high} for each dimension (one or two).
+  // An array of Variants: bounds {low, high} for each dimension (one or two);
+  // EVariantBadIndexError beyond kMaxArrayElements.
   static Variant CreateArray(std::initializer_list<int> bounds);
   static Variant Of(std::initializer_list<Variant> items);  // 1-D, low bound 0
   static Variant Of(std::vector<Variant> items);            // the same, taking the items over
@@ -111,7 +116,7 @@ class Variant {
   const Variant& operator[](int index) const;
   Variant& At(int i, int j);
   const Variant& At(int i, int j) const;
-  void Redim(int highBound);  // 1-D only: changes the high bound, keeping elements
+  void Redim(int highBound);  // 1-D only: changes the high bound, keeping elements (cap as CreateArray)
 
   // Exact structural equality (same kind and value; arrays element by element).
   friend bool operator==(const Variant& a, const Variant& b);

@@ -180,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{Variant("True"), -1, -1.0}, NumberCase{Variant(u"42"), 42, 42.0},
                     NumberCase{Variant(true), -1, -1.0}, NumberCase{Variant(false), 0, 0.0},
                     NumberCase{Variant(3.5), 4, 3.5}, NumberCase{Variant(-2.5), -2, -2.5},
-                    NumberCase{Variant(1e30), std::nullopt, 1e30}, NumberCase{Variant(Currency{125000}), 12, 12.5},
+                    NumberCase{Variant(1e30), std::nullopt, 1e30}, NumberCase{Variant("1e30"), std::nullopt, 1e30},
+                    NumberCase{Variant(Currency{125000}), 12, 12.5},
                     NumberCase{Variant(Currency{135000}), 14, 13.5}, NumberCase{Variant(TDateTime(45366.75)), 45367, 45366.75},
                     NumberCase{Variant(), 0, 0.0}, NumberCase{Variant::Null(), std::nullopt, std::nullopt},
                     NumberCase{Variant::Of({1}), std::nullopt, std::nullopt},
@@ -197,6 +198,7 @@ TEST_F(VariantTest, IntegerRange) {
 TEST_F(VariantTest, CurrencyAndDate) {
   EXPECT_EQ(Currency::FromDouble(1.23456).Scaled, 12346);
   EXPECT_EQ(Currency::FromDouble(-0.5).Scaled, -5000);
+  EXPECT_THROW(Currency::FromDouble(1e15), EConvertError);  // beyond Int64 once scaled
   EXPECT_DOUBLE_EQ(Currency{12345}.ToDouble(), 1.2345);
   EXPECT_EQ(Variant(7).AsCurrency().Scaled, 70000);
   EXPECT_EQ(Variant("2.5").AsCurrency().Scaled, 25000);
@@ -369,6 +371,15 @@ TEST_F(VariantTest, AnArrayAssignedIntoItselfIsCopied) {
   EXPECT_EQ(x[0].AsInteger(), 5);
   x = std::move(x[0]);
   EXPECT_EQ(x.AsInteger(), 5);
+}
+
+TEST_F(VariantTest, ArraysBeyondTheElementCapAreRefusedBeforeAnyAllocation) {
+  const int cap = static_cast<int>(Variant::kMaxArrayElements);
+  EXPECT_THROW(Variant::CreateArray({0, cap}), EVariantBadIndexError);
+  EXPECT_THROW(Variant::CreateArray({1, 1 << 14, 0, 1 << 14}), EVariantBadIndexError);  // by the product
+  Variant a = VarArrayOf({1});
+  EXPECT_THROW(a.Redim(cap), EVariantBadIndexError);
+  EXPECT_EQ(a.HighBound(), 0);
 }
 
 TEST_F(VariantTest, Redim) {

@@ -307,15 +307,7 @@ TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner) {
 }
 
 void TRadioButton::SetChecked(bool value) {
-  if (value == checked_) return;
-  checked_ = value;
-  SetTabStop(value);
-  if (!value) return;
-  if (Parent() != nullptr)
-    for (int i = 0; i < Parent()->ControlCount(); ++i)
-      if (auto* sibling = dynamic_cast<TRadioButton*>(Parent()->Controls(i)); sibling != nullptr && sibling != this)
-        sibling->SetChecked(false);
-  Click();
+  if (SetRadioChecked(this, checked_, value)) Click();
 }
 
 void TRadioButton::DefaultKeyUp(Word key) {

@@ -245,6 +245,22 @@ class TRadioButton : public TButtonControl {
   TLeftRight alignment_ = taRightJustify;
 };
 
+// The rule of radio buttons, for every class of them: `checked` takes `value`, only a
+// checked button is a tab stop, and checking unchecks the buttons of class Button on
+// the same parent. True when the button became checked (its OnClick is then due).
+template <class Button>
+bool SetRadioChecked(Button* button, bool& checked, bool value) {
+  if (value == checked) return false;
+  checked = value;
+  button->SetTabStop(value);
+  if (!value) return false;
+  if (TWinControl* parent = button->Parent())
+    for (int i = 0; i < parent->ControlCount(); ++i)
+      if (auto* sibling = dynamic_cast<Button*>(parent->Controls(i)); sibling != nullptr && sibling != button)
+        sibling->SetChecked(false);
+  return true;
+}
+
 QX_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable);
 
 class TCustomComboBox : public TWinControl {

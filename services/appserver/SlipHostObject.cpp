@@ -8,11 +8,6 @@
 
 namespace {
 
-const Variant& Arg(const std::vector<Variant>& args, std::size_t i) {
-  static const Variant kEmpty;
-  return i < args.size() ? args[i] : kEmpty;
-}
-
 class TSlipHostObject : public TAutoObject {
  public:
   explicit TSlipHostObject(const TSlipHostConfig& config) : host_(config) {

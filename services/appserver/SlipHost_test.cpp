@@ -442,6 +442,17 @@ TEST_F(SlipHostTest, SchemesAreStoredReplacedRenamedAndDeleted) {
   EXPECT_EQ(names(), name + "=E102\r\n;");
   EXPECT_NE(host_->InsertConTable(scheme("", "x", true)), "");
   EXPECT_NE(host_->InsertConTable(scheme(std::string(21, 'A'), "x", true)), "");
+  // The column holds 20 bytes: ten double-byte characters fit exactly.
+  const std::string longest = "本周本周本周本周本周"_gb;
+  ASSERT_EQ(longest.size(), 20u);
+  EXPECT_EQ(host_->InsertConTable(scheme(longest, "x\r\n", false)), "");
+  EXPECT_NE(host_->ChangeConName(Variant::Of({Variant(longest), "LI", "QXTR17"}),
+                                 Variant::Of({Variant(longest + "A"), "LI", "QXTR17"})),
+            "");
+  EXPECT_EQ(host_->ChangeConName(Variant::Of({Variant(longest), "LI", "QXTR17"}),
+                                 Variant::Of({Variant(std::string(20, 'A')), "LI", "QXTR17"})),
+            "");
+  EXPECT_EQ(host_->DeleteConTable(Variant::Of({Variant(std::string(20, 'A')), "LI", "QXTR17"})), "");
   EXPECT_EQ(host_->InsertConTable(scheme("B", "x\r\n", false)), "");
   EXPECT_NE(host_->ChangeConName(Variant::Of({"B", "LI", "QXTR17"}), Variant::Of({Variant(name), "LI", "QXTR17"})), "");
   EXPECT_EQ(host_->ChangeConName(Variant::Of({"B", "LI", "QXTR17"}), Variant::Of({"C", "LI", "QXTR17"})), "");
@@ -488,6 +499,14 @@ TEST_F(SlipHostTest, FormatVersionWrapsAndNamesAreChecked) {
   db.Execute("INSERT INTO WARRANT (NT001, NT002, NT003, NT004) VALUES ('TfrmQxtr17Fmt_2', 'Old', '999', 'x')");
   EXPECT_EQ(host_->RunUpdFlagSQL(Variant::Of({0, "999", "TfrmQxtr17Fmt_2", "Old"})), 1);
   EXPECT_EQ(One("SELECT NT003 FROM WARRANT WHERE NT002='Old'"), Variant("1"));
+  // The version counts 1 to 999 and starts again after 999.
+  db.Execute("UPDATE WARRANT SET NT003 = '998' WHERE NT002 = 'Old'");
+  EXPECT_EQ(host_->RunUpdFlagSQL(Variant::Of({998, "998", "TfrmQxtr17Fmt_2", "Old"})), 1);
+  EXPECT_EQ(One("SELECT NT003 FROM WARRANT WHERE NT002='Old'"), Variant("999"));
+  EXPECT_EQ(host_->RunUpdFlagSQL(Variant::Of({999, "999", "TfrmQxtr17Fmt_2", "Old"})), 1);
+  EXPECT_EQ(One("SELECT NT003 FROM WARRANT WHERE NT002='Old'"), Variant("1"));
+  Variant longest = Variant::Of({"DEMO", "DS", "ADMIN", "TfrmQxtr17Fmt_2", "ABCDEFGHIJKLMNOPQRST", "", ""});
+  EXPECT_EQ(host_->RunInsUpdSQL(false, Variant::Of({"end"}), longest, Variant(0)), 1) << "20 bytes fit";
   for (const char* name : {"<new>", "ABCDEFGHIJKLMNOPQRSTU"}) {
     Variant insert = Variant::Of({"DEMO", "DS", "ADMIN", "TfrmQxtr17Fmt_2", name, "", ""});
     EXPECT_LT(host_->RunInsUpdSQL(false, Variant::Of({"end"}), insert, Variant(0)), 0) << name;

@@ -21,11 +21,6 @@ namespace {
 
 using TState = std::shared_ptr<THostState>;
 
-const Variant& Arg(const std::vector<Variant>& args, std::size_t i) {
-  static const Variant kEmpty;
-  return i < args.size() ? args[i] : kEmpty;
-}
-
 std::string ArgText(const std::vector<Variant>& args, std::size_t i) { return DbText(Arg(args, i)); }
 
 // Records must not hold the plug-in's objects (the request carries the Manager).
