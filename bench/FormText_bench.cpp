@@ -4,7 +4,7 @@
 #include <string>
 
 #define QX_DEFINE_TEST_CLASSES
-#include "platform/classes/FormTestClasses.h"
+#include "platform/classes/FormTestClasses_testsupport.h"
 
 namespace {
 

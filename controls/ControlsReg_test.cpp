@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "controls/BtChkBox.h"
-#include "controls/ControlsTestSupport.h"
+#include "controls/Controls_testsupport.h"
 #include "controls/DBLabel.h"
 #include "controls/ExtPage.h"
 #include "controls/QwRadioGroup.h"
 #include "controls/QwSpin.h"
 #include "controls/QwlEdit.h"
 #include "controls/SelectPnl.h"
-#include "foundation/CodeConverterFixture.h"
+#include "foundation/CodeConverterFixture_testsupport.h"
 #include "foundation/LibRTTI.h"
 #include "platform/classes/FormText.h"
 #include "platform/text/Dbcs.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/ControlsTestSupport.h"
+#include "controls/Controls_testsupport.h"
 #include "controls/QwSpin.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/Paint.h"

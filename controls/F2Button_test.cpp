@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/ControlsTestSupport.h"
+#include "controls/Controls_testsupport.h"
 #include "platform/graphics/Glyphs.h"
 #include "platform/text/Gb.h"
 #include "platform/ui/ComCtrls.h"
-#include "platform/ui/DialogRecorder.h"
+#include "platform/ui/DialogRecorder_testsupport.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {

@@ -8,13 +8,13 @@
 
 #include "controls/QwlEdit.h"
 #include "controls/SelectPnl.h"
-#include "foundation/CodeConverterFixture.h"
+#include "foundation/CodeConverterFixture_testsupport.h"
 #include "foundation/CodePageCases_testsupport.h"
 #include "platform/graphics/Glyphs.h"
 #include "platform/text/Gb.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
-#include "platform/ui/DialogRecorder.h"
+#include "platform/ui/DialogRecorder_testsupport.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 

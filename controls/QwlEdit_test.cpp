@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/ControlsTestSupport.h"
+#include "controls/Controls_testsupport.h"
 #include "controls/DBLabel.h"
 #include "platform/db/DBClient.h"
 #include "platform/db/DataPacket.h"
 #include "platform/text/Gb.h"
-#include "platform/ui/DialogRecorder.h"
+#include "platform/ui/DialogRecorder_testsupport.h"
 
 namespace {
 

@@ -26,14 +26,7 @@ struct TEnumTraits<TDateType> {
 
 QX_ENUM(TCheckDuplicate, cd_None, cd_CheckCase, cd_CaseInsensitive);
 QX_ENUM(TSelectStyle, sp_Range, sp_Discrete, sp_UserChoice);
-// Published as TValueType; the C++ name differs because the form-text reader has a
-// TValueType of its own.
-enum TSelectValueType { vt_String, vt_Number, vt_Date, vt_Time, vt_Float, vt_OtherMask };
-template <>
-struct TEnumTraits<TSelectValueType> {
-  static constexpr const char* TypeName = "TValueType";
-  static constexpr const char* Idents = "vt_String, vt_Number, vt_Date, vt_Time, vt_Float, vt_OtherMask";
-};
+QX_ENUM(TValueType, vt_String, vt_Number, vt_Date, vt_Time, vt_Float, vt_OtherMask);
 
 QX_EVENT_TYPE(TOpenWinClickEvent, void(TObject* SenderParent, TObject* Sender));
 QX_EVENT_TYPE(TDeleteClickEvent, void(TObject* Sender, bool& Accept));
@@ -155,7 +148,7 @@ class TSelectPanel : public TGroupBox {
   std::string DateSign = "/";
   std::string Discard;
   bool UseDiscard = false;
-  TSelectValueType ValueType = vt_String;
+  TValueType ValueType = vt_String;
 
   // The value list.
   TListItems* Items() const { return listView_->Items(); }

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/ControlsTestSupport.h"
+#include "controls/Controls_testsupport.h"
 #include "platform/text/Gb.h"
 #include "platform/ui/Input.h"
 
@@ -383,7 +383,7 @@ TEST_F(SelectPanelTest, PartEventsReachTheFormAsThePanels) {
 // Exit rules.
 
 struct ExitCase {
-  TSelectValueType type;
+  TValueType type;
   TDateType dateType;
   std::string begin, final;
   std::string wantBegin, wantFinal;

@@ -1,12 +1,12 @@
 // Fonts, the message dialog and whole-form conversion of the code converter.
 #include <gtest/gtest.h>
 
-#include "foundation/CodeConverterFixture.h"
+#include "foundation/CodeConverterFixture_testsupport.h"
 #include "foundation/FormConvertHooks.h"
 #include "platform/text/Gb.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/dbctrls/DBCtrls.h"
-#include "platform/ui/DialogRecorder.h"
+#include "platform/ui/DialogRecorder_testsupport.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/Menus.h"

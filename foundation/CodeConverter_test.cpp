@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/CodeConverterFixture.h"
+#include "foundation/CodeConverterFixture_testsupport.h"
 #include "foundation/CodePageCases_testsupport.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/text/Gb.h"

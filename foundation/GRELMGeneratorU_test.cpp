@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/AlertLogFixture.h"
+#include "foundation/AlertLogFixture_testsupport.h"
 #include "platform/text/Gb.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "foundation/CodePageCases_testsupport.h"
-#include "foundation/HostInstallFixture.h"
+#include "foundation/HostInstallFixture_testsupport.h"
 #include "foundation/GRELMGeneratorU.h"
 #include "platform/sys/UserName.h"
 #include "platform/text/CodePage.h"

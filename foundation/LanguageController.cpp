@@ -223,16 +223,8 @@ TLanguageController::~TLanguageController() {
 }
 
 void TLanguageController::SetActive(bool value) {
-  if (streamedActive_.Keep(*this, value) || value == GetActive()) return;
-  if (value)
-    Open();
-  else
-    Close();
-}
-
-void TLanguageController::Loaded() {
-  TComponent::Loaded();
-  if (streamedActive_.Value()) SetActive(true);
+  if (streamedActive_.Keep(value) || value == GetActive()) return;
+  value ? Open() : Close();
 }
 
 TDOMDocument TLanguageController::LoadDocument() const {

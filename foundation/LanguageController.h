@@ -142,8 +142,6 @@ class TLanguageController : public TComponent {
   TLoadComponentEvent BeforeLoadComponent;
   TLoadComponentEvent AfterLoadComponent;
 
-  void Loaded() override;
-
  protected:
   virtual void DoAfterClose();
   virtual void DoAfterOpen();
@@ -164,7 +162,7 @@ class TLanguageController : public TComponent {
   TStringList xmlText_;
   TStringList exclude_;
   std::unique_ptr<TLangReader> reader_;
-  TStreamed<bool> streamedActive_;
+  TStreamedSwitch streamedActive_{this, [this] { SetActive(true); }};
 };
 
 // The controller every form owns: its packages are named after classes and lie in the

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "foundation/AlertLogFixture.h"
+#include "foundation/AlertLogFixture_testsupport.h"
 #include "foundation/CodeConverter.h"
 #include "platform/text/CodePage.h"
 #include "platform/ui/ComCtrls.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/AlertLogFixture.h"
+#include "foundation/AlertLogFixture_testsupport.h"
 #include "foundation/LibStrsText.h"
 #include "platform/sys/Paths.h"
 #include "platform/text/CodePage.h"

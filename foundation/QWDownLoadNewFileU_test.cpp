@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/AlertLogFixture.h"
+#include "foundation/AlertLogFixture_testsupport.h"
 #include "platform/sys/Paths.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Collections.
 #include <gtest/gtest.h>
 
-#include "platform/classes/FormTestClasses.h"
+#include "platform/classes/FormTestClasses_testsupport.h"
 
 namespace {
 

@@ -185,18 +185,21 @@ void TComponent::SetState(TComponentStateItem item, bool on) {
     state_.Exclude(item);
 }
 
-void TComponent::Loaded() { state_.Exclude(csLoading); }
+void TComponent::Loaded() {
+  state_.Exclude(csLoading);
+  for (std::size_t i = 0; i < parts_.size(); ++i) parts_[i]->Loaded();
+}
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component != nullptr) RemoveFreeNotification(component);
   for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->Notification(component, operation);
   if (operation != opRemove) return;
-  for (std::size_t i = 0; i < refs_.size(); ++i) refs_[i]->TargetRemoved(component);
+  for (std::size_t i = 0; i < parts_.size(); ++i) parts_[i]->Removed(component);
 }
 
 bool TComponent::RefersTo(const TComponent* target) const {
-  return std::any_of(refs_.begin(), refs_.end(),
-                     [target](const TComponentRefBase* ref) { return ref->Target() == target; });
+  return std::any_of(parts_.begin(), parts_.end(),
+                     [target](const TComponentPart* part) { return part->LinkTarget() == target; });
 }
 
 void TComponent::SetParentComponent(TComponent*) {}

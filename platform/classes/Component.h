@@ -29,7 +29,7 @@ using TComponentState = TSet<TComponentStateItem>;
 
 enum TOperation { opInsert, opRemove };
 
-class TComponentRefBase;
+class TComponentPart;
 
 // Letters, digits and '_', not starting with a digit (ASCII only).
 bool IsValidIdent(std::string_view ident);
@@ -66,7 +66,8 @@ class TComponent : public TPersistent {
   void SetDesigning(bool designing, bool setChildren = true);
   void Destroying();  // marks this and the owned components csDestroying
 
-  // After a form text was read into the tree; clears csLoading.
+  // After a form text was read into the tree; clears csLoading, then applies the
+  // switches set while loading (TStreamedSwitch).
   virtual void Loaded();
   // Another component was inserted into or removed from the owner, or a free-notification
   // partner is going; passed on to the owned components, then clears this component's
@@ -92,6 +93,7 @@ class TComponent : public TPersistent {
 
  private:
   friend class TFormReader;
+  friend class TComponentPart;
   friend class TComponentRefBase;
   void SetReference(bool enable);
   bool RefersTo(const TComponent* target) const;
@@ -107,7 +109,7 @@ class TComponent : public TPersistent {
   std::vector<TComponent*> components_;
   std::unordered_map<std::string, TComponent*> byName_;  // owned components by upper-case name
   std::vector<TComponent*> freeNotifies_;
-  std::vector<TComponentRefBase*> refs_;  // the links this component holds
+  std::vector<TComponentPart*> parts_;  // its links and switches
 };
 
 // The class registry: classes that form text may name. Names are compared ignoring case;

@@ -3,31 +3,42 @@
 #include <algorithm>
 #include <utility>
 
-TComponentRefBase::TComponentRefBase(TComponent* holder, std::function<void()> onCleared)
-    : holder_(holder), onCleared_(std::move(onCleared)) {
-  holder_->refs_.push_back(this);
+TComponentPart::TComponentPart(TComponent* holder) : holder_(holder) { holder_->parts_.push_back(this); }
+
+TComponentPart::~TComponentPart() {
+  auto& parts = holder_->parts_;
+  parts.erase(std::find(parts.begin(), parts.end(), this));
 }
 
-TComponentRefBase::~TComponentRefBase() {
-  auto& refs = holder_->refs_;
-  refs.erase(std::find(refs.begin(), refs.end(), this));
-  Release(std::exchange(target_, nullptr));
-}
+TComponentRefBase::TComponentRefBase(TComponent* holder, std::function<void()> onCleared)
+    : TComponentPart(holder), onCleared_(std::move(onCleared)) {}
+
+TComponentRefBase::~TComponentRefBase() { Release(std::exchange(target_, nullptr)); }
 
 void TComponentRefBase::Reset(TComponent* target) {
   if (target == target_) return;
   TComponent* old = std::exchange(target_, target);
   Release(old);
-  if (target_ != nullptr) target_->LinkFreeNotification(holder_);
+  if (target_ != nullptr) target_->LinkFreeNotification(Holder());
 }
 
 void TComponentRefBase::Release(TComponent* old) const {
-  if (old == nullptr || holder_->RefersTo(old) || old->RefersTo(holder_)) return;
-  old->RemoveFreeNotification(holder_);
+  if (old == nullptr || Holder()->RefersTo(old) || old->RefersTo(Holder())) return;
+  old->RemoveFreeNotification(Holder());
 }
 
-void TComponentRefBase::TargetRemoved(const TComponent* component) {
+void TComponentRefBase::Removed(const TComponent* component) {
   if (component == nullptr || component != target_) return;
   target_ = nullptr;
   if (onCleared_) onCleared_();
+}
+
+bool TStreamedSwitch::Keep(bool on) {
+  if (!Holder()->HasState(csLoading)) return false;
+  on_ = on;
+  return true;
+}
+
+void TStreamedSwitch::Loaded() {
+  if (on_) switchOn_();
 }

@@ -1,33 +1,50 @@
 #pragma once
-// Links between components that do not own each other: a typed weak reference that the
-// target's removal clears, and a property value kept while form text is read.
+// What a component holds that takes part in its notifications: typed weak links to
+// other components, which the target's removal clears, and switches that form text
+// sets while the component loads, which its Loaded applies.
 #include <functional>
 #include <utility>
 
 #include "platform/classes/Component.h"
 
-// The untyped part of TComponentRef. A link registers with its holder, whose
-// Notification clears it when the target is removed.
-class TComponentRefBase {
+// The common part: registered with its holder while it lives. Neither copied nor moved.
+class TComponentPart {
  public:
-  TComponentRefBase(const TComponentRefBase&) = delete;
-  TComponentRefBase& operator=(const TComponentRefBase&) = delete;
+  TComponentPart(const TComponentPart&) = delete;
+  TComponentPart& operator=(const TComponentPart&) = delete;
 
+ protected:
+  explicit TComponentPart(TComponent* holder);
+  virtual ~TComponentPart();
+  TComponent* Holder() const { return holder_; }
+
+ private:
+  friend class TComponent;
+  // The holder heard of a removal (opRemove); the holder's Loaded ran.
+  virtual void Removed(const TComponent*) {}
+  virtual void Loaded() {}
+  virtual const TComponent* LinkTarget() const { return nullptr; }
+
+  TComponent* holder_;
+};
+
+// The untyped part of TComponentRef.
+class TComponentRefBase : public TComponentPart {
+ public:
   TComponent* Target() const { return target_; }
 
  protected:
   TComponentRefBase(TComponent* holder, std::function<void()> onCleared);
-  ~TComponentRefBase();
+  ~TComponentRefBase() override;
   // Asks the new target for a free notification and releases the old one's, unless
   // another link between the two still needs it.
   void Reset(TComponent* target);
 
  private:
-  friend class TComponent;
-  void TargetRemoved(const TComponent* component);
+  void Removed(const TComponent* component) override;
+  const TComponent* LinkTarget() const override { return target_; }
   void Release(TComponent* old) const;
 
-  TComponent* holder_;
   TComponent* target_ = nullptr;
   std::function<void()> onCleared_;
 };
@@ -54,19 +71,19 @@ class TComponentRef : public TComponentRefBase {
   T* typed_ = nullptr;
 };
 
-// A property value that form text sets while the component loads, kept for Loaded to
-// apply once every property is read (opening a data set, connecting).
-template <class T>
-class TStreamed {
+// An Active or Connected switch of `holder`: set while the holder loads, the value is
+// kept, and the holder's Loaded calls `switchOn` when it was on.
+class TStreamedSwitch : public TComponentPart {
  public:
-  // True when `component` loads and `value` was kept; false: the setter applies it now.
-  bool Keep(const TComponent& component, const T& value) {
-    if (!component.HasState(csLoading)) return false;
-    value_ = value;
-    return true;
-  }
-  const T& Value() const { return value_; }
+  TStreamedSwitch(TComponent* holder, std::function<void()> switchOn)
+      : TComponentPart(holder), switchOn_(std::move(switchOn)) {}
+
+  // True when the holder loads and `on` was kept; false: the setter switches now.
+  bool Keep(bool on);
 
  private:
-  T value_{};
+  void Loaded() override;
+
+  bool on_ = false;
+  std::function<void()> switchOn_;
 };

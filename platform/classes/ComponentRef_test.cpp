@@ -107,21 +107,17 @@ class TOpener : public TComponent {
  public:
   explicit TOpener(TComponent* owner) : TComponent(owner) {}
   void SetActive(bool active) {
-    if (streamedActive_.Keep(*this, active)) return;
+    if (streamedActive_.Keep(active)) return;
     opened += active ? 1 : 0;
-  }
-  void Loaded() override {
-    TComponent::Loaded();
-    if (streamedActive_.Value()) SetActive(true);
   }
   void BeginLoading() { SetState(csLoading, true); }
   int opened = 0;
 
  private:
-  TStreamed<bool> streamedActive_;
+  TStreamedSwitch streamedActive_{this, [this] { SetActive(true); }};
 };
 
-TEST(StreamedTest, AValueSetWhileLoadingIsKeptForLoaded) {
+TEST(StreamedSwitchTest, OnSetWhileLoadingSwitchesOnInLoaded) {
   TOpener now(nullptr);
   now.SetActive(true);
   EXPECT_EQ(now.opened, 1);

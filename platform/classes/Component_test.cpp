@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/classes/FormTestClasses.h"
+#include "platform/classes/FormTestClasses_testsupport.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include "platform/classes/FormText.h"
 #include "platform/text/Dbcs.h"
 
+using namespace formtext;
+
 TFormValue TFormValue::String(std::string text) {
   TFormValue v;
   v.Type = TValueType::vaString;

@@ -8,6 +8,8 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/text/Dbcs.h"
 
+using namespace formtext;
+
 namespace {
 
 // A read failure that already names the component, property and line.

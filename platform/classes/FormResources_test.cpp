@@ -1,7 +1,7 @@
 // Built-in form texts and reading a form's resource chain.
 #include <gtest/gtest.h>
 
-#include "platform/classes/FormTestClasses.h"
+#include "platform/classes/FormTestClasses_testsupport.h"
 #include "platform/text/Gb.h"
 
 namespace {

@@ -1,3 +1,3 @@
 // The definitions of the test component classes for this test program.
 #define QX_DEFINE_TEST_CLASSES
-#include "platform/classes/FormTestClasses.h"
+#include "platform/classes/FormTestClasses_testsupport.h"

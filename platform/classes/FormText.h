@@ -28,7 +28,7 @@
 #include "platform/classes/Component.h"
 #include "platform/classes/FormValue.h"
 
-TFormObject ParseFormText(std::string_view text);
+formtext::TFormObject ParseFormText(std::string_view text);
 
 // One load of a root from one or more texts (a form's resources, root class first).
 class TFormReader {
@@ -39,7 +39,7 @@ class TFormReader {
   TFormReader& operator=(const TFormReader&) = delete;
 
   void Read(std::string_view text);
-  void Read(const TFormObject& object);
+  void Read(const formtext::TFormObject& object);
   // Resolves the component references and calls Loaded on every component read.
   void Finish();
 
@@ -53,17 +53,18 @@ class TFormReader {
     std::vector<const void*> Anchors;  // the collection items the instance lies in
   };
   struct Scope;
-  void ReadRootObject(const TFormObject& object);
-  void ReadChild(const TFormObject& object, TComponent* parent, int depth);
-  TComponent* FindOrCreateChild(const TFormObject& object);
+  void ReadRootObject(const formtext::TFormObject& object);
+  void ReadChild(const formtext::TFormObject& object, TComponent* parent, int depth);
+  TComponent* FindOrCreateChild(const formtext::TFormObject& object);
   void BeginReading(TComponent* component);
-  void ReadProperties(TObject* instance, const std::vector<TFormProperty>& properties, const Scope& scope);
-  void ReadProperty(TObject* instance, const TFormProperty& property, const Scope& scope);
-  void ReadValue(TObject* instance, const TPropInfo& prop, const TFormProperty& property, const Scope& scope);
-  void ReadObjectValue(TObject* instance, const TPropInfo& prop, const TFormProperty& property, const Scope& scope);
-  void ReadCollection(TCollection& collection, const TFormValue& value, const Scope& scope,
+  void ReadProperties(TObject* instance, const std::vector<formtext::TFormProperty>& properties, const Scope& scope);
+  void ReadProperty(TObject* instance, const formtext::TFormProperty& property, const Scope& scope);
+  void ReadValue(TObject* instance, const TPropInfo& prop, const formtext::TFormProperty& property, const Scope& scope);
+  void ReadObjectValue(TObject* instance, const TPropInfo& prop, const formtext::TFormProperty& property,
+                       const Scope& scope);
+  void ReadCollection(TCollection& collection, const formtext::TFormValue& value, const Scope& scope,
                       const std::string& propName);
-  void ReadDefined(TObject* instance, std::string_view name, const TFormValue& value, const Scope& scope);
+  void ReadDefined(TObject* instance, std::string_view name, const formtext::TFormValue& value, const Scope& scope);
   void DropFixupsIn(const TCollection& collection);
   TComponent* ResolveReference(std::string_view reference) const;
   void FixupReferences();

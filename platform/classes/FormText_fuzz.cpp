@@ -6,7 +6,7 @@
 #include <string_view>
 
 #define QX_DEFINE_TEST_CLASSES
-#include "platform/classes/FormTestClasses.h"
+#include "platform/classes/FormTestClasses_testsupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterTestClasses();

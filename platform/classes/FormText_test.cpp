@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/classes/FormTestClasses.h"
+#include "platform/classes/FormTestClasses_testsupport.h"
 #include "platform/text/Dbcs.h"
 #include "platform/text/Gb.h"
 

@@ -1,9 +1,12 @@
 #pragma once
 // The parsed form text: objects with their property lines and children, and the values
-// those lines hold.
+// those lines hold. In a namespace of their own: the names are the parser's, and
+// component libraries publish types of the same names.
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace formtext {
 
 enum class TValueType {
   vaInt,         // 123, -5, $FF
@@ -53,3 +56,5 @@ struct TFormObject {
   std::vector<TFormProperty> Properties;
   std::vector<TFormObject> Children;
 };
+
+}  // namespace formtext

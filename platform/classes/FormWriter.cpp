@@ -9,6 +9,8 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/text/Dbcs.h"
 
+using namespace formtext;
+
 namespace {
 
 constexpr int kMaxDepth = 100;

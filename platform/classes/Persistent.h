@@ -18,8 +18,8 @@ class TFiler {
   TPersistent* Ancestor() const { return ancestor_; }
   // `read` gets the value of the line (EReadError for a value it cannot take); `write`
   // gives the value to write; nothing is written unless `hasData`.
-  virtual void DefineProperty(std::string_view name, const std::function<void(const TFormValue&)>& read,
-                              const std::function<TFormValue()>& write, bool hasData) = 0;
+  virtual void DefineProperty(std::string_view name, const std::function<void(const formtext::TFormValue&)>& read,
+                              const std::function<formtext::TFormValue()>& write, bool hasData) = 0;
   virtual void DefineBinaryProperty(std::string_view name, const std::function<void(const std::string&)>& read,
                                     const std::function<std::string()>& write, bool hasData) = 0;
 

@@ -311,19 +311,19 @@ void TStrings::Assign(TPersistent* source) {
 void TStrings::DefineProperties(TFiler& filer) {
   auto* ancestor = dynamic_cast<TStrings*>(filer.Ancestor());
   bool hasData = ancestor ? !Equals(*ancestor) : Count() > 0;
-  auto read = [this](const TFormValue& value) {
-    if (value.Type != TValueType::vaList) throw EReadError("Invalid property value");
-    for (const TFormValue& item : value.Items)
-      if (item.Type != TValueType::vaString) throw EReadError("Invalid property value");
+  auto read = [this](const formtext::TFormValue& value) {
+    if (value.Type != formtext::TValueType::vaList) throw EReadError("Invalid property value");
+    for (const formtext::TFormValue& item : value.Items)
+      if (item.Type != formtext::TValueType::vaString) throw EReadError("Invalid property value");
     WhileUpdating(*this, [&] {
       Clear();
-      for (const TFormValue& item : value.Items) Add(item.Text);
+      for (const formtext::TFormValue& item : value.Items) Add(item.Text);
     });
   };
   auto write = [this] {
-    std::vector<TFormValue> items;
-    for (int i = 0; i < Count(); ++i) items.push_back(TFormValue::String(Strings(i)));
-    return TFormValue::List(std::move(items));
+    std::vector<formtext::TFormValue> items;
+    for (int i = 0; i < Count(); ++i) items.push_back(formtext::TFormValue::String(Strings(i)));
+    return formtext::TFormValue::List(std::move(items));
   };
   filer.DefineProperty("Strings", read, write, hasData);
 }

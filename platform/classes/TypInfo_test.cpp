@@ -1,7 +1,7 @@
 // Published property tables, property access, method values.
 #include <gtest/gtest.h>
 
-#include "platform/classes/FormTestClasses.h"
+#include "platform/classes/FormTestClasses_testsupport.h"
 
 // Publishes Caption again with a default: it keeps the inherited place.
 class TTestLabel : public TTestControl {

@@ -137,16 +137,8 @@ void TDataSet::CheckActive() const {
 }
 
 void TDataSet::SetActive(bool active) {
-  if (streamedActive_.Keep(*this, active) || active == Active()) return;
-  if (active)
-    DoOpen();
-  else
-    DoClose();
-}
-
-void TDataSet::Loaded() {
-  TComponent::Loaded();
-  if (streamedActive_.Value()) SetActive(true);
+  if (streamedActive_.Keep(active) || active == Active()) return;
+  active ? DoOpen() : DoClose();
 }
 
 void TDataSet::DoOpen() {

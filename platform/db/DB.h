@@ -146,8 +146,6 @@ class TDataSet : public TComponent {
   void EnableControls() { disableCount_ = disableCount_ > 0 ? disableCount_ - 1 : 0; }
   bool ControlsDisabled() const { return disableCount_ > 0; }
 
-  void Loaded() override;
-
  protected:
   // Gives the packet (DataPacket.h) whose fields and rows the data set opens with.
   virtual Variant OpenCursor() = 0;
@@ -184,7 +182,7 @@ class TDataSet : public TComponent {
   int cursor_ = 0;
   bool eof_ = true;
   bool bof_ = true;
-  TStreamed<bool> streamedActive_;
+  TStreamedSwitch streamedActive_{this, [this] { SetActive(true); }};
   int disableCount_ = 0;
   std::vector<Variant> editBuffer_;
 };

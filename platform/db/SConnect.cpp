@@ -12,7 +12,7 @@ void TSocketConnection::SetTimeouts(int connectMs, int callMs) {
 }
 
 void TSocketConnection::SetConnected(bool connected) {
-  if (streamedConnected_.Keep(*this, connected)) return;
+  if (streamedConnected_.Keep(connected)) return;
   if (connected)
     Open();
   else
@@ -46,10 +46,6 @@ void TSocketConnection::SetAppServer(const Variant& server) {
   inProcess_ = true;
 }
 
-void TSocketConnection::Loaded() {
-  TComponent::Loaded();
-  if (streamedConnected_.Value()) Open();
-}
 
 QX_PUBLISHED(TSimpleObjectBroker) {}
 

@@ -53,7 +53,6 @@ class TSocketConnection : public TComponent {
   // The address that means the server in process.
   static bool IsInProcessAddress(const std::string& address) { return address == "127.0.0.1"; }
 
-  void Loaded() override;
 
  private:
   std::string address_;
@@ -65,5 +64,5 @@ class TSocketConnection : public TComponent {
   int callTimeoutMs_ = kDefaultCallTimeoutMs;
   Variant appServer_;
   bool inProcess_ = false;
-  TStreamed<bool> streamedConnected_;
+  TStreamedSwitch streamedConnected_{this, [this] { Open(); }};
 };

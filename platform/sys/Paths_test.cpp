@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sys/TestSupport.h"
+#include "platform/sys/Unprivileged_testsupport.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/Gb.h"
-#include "platform/ui/DialogRecorder.h"
+#include "platform/ui/DialogRecorder_testsupport.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/DialogRecorder.h"
+#include "platform/ui/DialogRecorder_testsupport.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menus.h"

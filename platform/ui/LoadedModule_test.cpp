@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/ui/DialogRecorder.h"
+#include "platform/ui/DialogRecorder_testsupport.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 

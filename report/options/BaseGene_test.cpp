@@ -20,8 +20,8 @@
 #include "platform/sys/Registry.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Gb.h"
-#include "platform/ui/DialogRecorder.h"
-#include "services/appserver/SlipHostDaemonProcess.h"
+#include "platform/ui/DialogRecorder_testsupport.h"
+#include "services/appserver/SlipHostDaemonProcess_testsupport.h"
 #include "services/appserver/SlipHostObject.h"
 #include "services/host/Host.h"
 

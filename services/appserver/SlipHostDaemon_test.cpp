@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "demo/DemoDatabase.h"
-#include "services/appserver/SlipHostDaemonProcess.h"
+#include "services/appserver/SlipHostDaemonProcess_testsupport.h"
 #include "platform/automation/Automation.h"
 #include "platform/automation/FrameIo.h"
 #include "platform/automation/Transport.h"

@@ -15,7 +15,7 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/sys/Registry.h"
-#include "platform/sys/TestSupport.h"
+#include "platform/sys/Unprivileged_testsupport.h"
 
 class AlertLogFixture : public ::testing::Test {
  protected:

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "foundation/CodeConverter.h"
-#include "foundation/HostInstallFixture.h"
+#include "foundation/HostInstallFixture_testsupport.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Translator.h"
 

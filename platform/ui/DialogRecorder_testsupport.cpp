@@ -1,4 +1,4 @@
-#include "platform/ui/DialogRecorder.h"
+#include "platform/ui/DialogRecorder_testsupport.h"
 
 TDialogRecorder::TDialogRecorder()
     : previous_(SetDialogResponder([this](TDialogRequest& request) { return Respond(request); })) {}

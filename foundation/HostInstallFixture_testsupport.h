@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/AlertLogFixture.h"
+#include "foundation/AlertLogFixture_testsupport.h"
 #include "platform/classes/Strings.h"
 #include "platform/text/CodePage.h"
 
