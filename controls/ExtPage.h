@@ -5,7 +5,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/ComCtrls.h"
 
-QX_EVENT_TYPE(TDrawTabEvent, void(TObject* Control, int TabIndex, const TRect& Rect, bool Active));
+QX_EVENT_TYPE(TDrawTabEvent, void(TObject* control, int tabIndex, const TRect& rect, bool active));
 
 class TExtPageControl : public TPageControl {
   QX_CLASS(TExtPageControl, TPageControl)

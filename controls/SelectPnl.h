@@ -28,14 +28,14 @@ QX_ENUM(TCheckDuplicate, cd_None, cd_CheckCase, cd_CaseInsensitive);
 QX_ENUM(TSelectStyle, sp_Range, sp_Discrete, sp_UserChoice);
 QX_ENUM(TValueType, vt_String, vt_Number, vt_Date, vt_Time, vt_Float, vt_OtherMask);
 
-QX_EVENT_TYPE(TOpenWinClickEvent, void(TObject* SenderParent, TObject* Sender));
-QX_EVENT_TYPE(TDeleteClickEvent, void(TObject* Sender, bool& Accept));
-QX_EVENT_TYPE(TStyleChangingEvent, void(TObject* Sender, TSelectStyle NowStyle, TSelectStyle& NewStyle, bool& Accept));
-QX_EVENT_TYPE(TStyleChangeEvent, void(TObject* Sender, TSelectStyle OldStyle, TSelectStyle NewStyle));
-QX_EVENT_TYPE(TListViewSelectItemEvent, void(TObject* Sender, TListItem* xItem, int xIndex, bool xIsSelect));
-QX_EVENT_TYPE(TListViewDataChangeEvent, void(TObject* Sender, TListItem* Item, TItemChange Change));
+QX_EVENT_TYPE(TOpenWinClickEvent, void(TObject* senderParent, TObject* sender));
+QX_EVENT_TYPE(TDeleteClickEvent, void(TObject* sender, bool& accept));
+QX_EVENT_TYPE(TStyleChangingEvent, void(TObject* sender, TSelectStyle nowStyle, TSelectStyle& newStyle, bool& accept));
+QX_EVENT_TYPE(TStyleChangeEvent, void(TObject* sender, TSelectStyle oldStyle, TSelectStyle newStyle));
+QX_EVENT_TYPE(TListViewSelectItemEvent, void(TObject* sender, TListItem* xItem, int xIndex, bool xIsSelect));
+QX_EVENT_TYPE(TListViewDataChangeEvent, void(TObject* sender, TListItem* item, TItemChange change));
 QX_EVENT_TYPE(TListViewDataChangingEvent,
-              void(TObject* Sender, TListItem* Item, TItemChange Change, bool& AllowChange));
+              void(TObject* sender, TListItem* item, TItemChange change, bool& allowChange));
 
 class TSelectPanel;
 struct TFormConvertContext;

@@ -88,11 +88,11 @@ class TEventOf<R(A...)> {
   TMethod method_;
 };
 
-// Declares a named event type: QX_EVENT_TYPE(TNotifyEvent, void(TObject* Sender));
+// Declares a named event type: QX_EVENT_TYPE(TNotifyEvent, void(TObject* sender));
 #define QX_EVENT_TYPE(Name, ...)                      \
   struct Name : TEventOf<__VA_ARGS__> {               \
     using TEventOf<__VA_ARGS__>::TEventOf;            \
     static constexpr const char* TypeName = #Name;    \
   }
 
-QX_EVENT_TYPE(TNotifyEvent, void(TObject* Sender));
+QX_EVENT_TYPE(TNotifyEvent, void(TObject* sender));

@@ -41,8 +41,8 @@ class TDataSet;
 class TDataPacketReader;
 class TField;
 
-QX_EVENT_TYPE(TFieldGetTextEvent, void(TField* Sender, std::string& Text, bool DisplayText));
-QX_EVENT_TYPE(TFieldSetTextEvent, void(TField* Sender, const std::string& Text));
+QX_EVENT_TYPE(TFieldGetTextEvent, void(TField* sender, std::string& text, bool displayText));
+QX_EVENT_TYPE(TFieldSetTextEvent, void(TField* sender, const std::string& text));
 
 // One column of a data set. Null reads as '' and 0.
 class TField : public TComponent {

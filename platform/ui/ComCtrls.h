@@ -117,10 +117,10 @@ class TListItems : public TPersistent {
 };
 
 QX_ENUM(TViewStyle, vsIcon, vsSmallIcon, vsList, vsReport);
-QX_EVENT_TYPE(TLVSelectItemEvent, void(TObject* Sender, TListItem* Item, bool Selected));
-QX_EVENT_TYPE(TLVChangeEvent, void(TObject* Sender, TListItem* Item, TItemChange Change));
-QX_EVENT_TYPE(TLVChangingEvent, void(TObject* Sender, TListItem* Item, TItemChange Change, bool& AllowChange));
-QX_EVENT_TYPE(TLVColumnClickEvent, void(TObject* Sender, TListColumn* Column));
+QX_EVENT_TYPE(TLVSelectItemEvent, void(TObject* sender, TListItem* item, bool selected));
+QX_EVENT_TYPE(TLVChangeEvent, void(TObject* sender, TListItem* item, TItemChange change));
+QX_EVENT_TYPE(TLVChangingEvent, void(TObject* sender, TListItem* item, TItemChange change, bool& allowChange));
+QX_EVENT_TYPE(TLVColumnClickEvent, void(TObject* sender, TListColumn* column));
 
 class TCustomListView : public TWinControl {
   QX_CLASS(TCustomListView, TWinControl)
@@ -244,7 +244,7 @@ class TTreeNodes : public TPersistent {
   std::vector<TTreeNode*> roots_;
 };
 
-QX_EVENT_TYPE(TTVChangedEvent, void(TObject* Sender, TTreeNode* Node));
+QX_EVENT_TYPE(TTVChangedEvent, void(TObject* sender, TTreeNode* node));
 
 class TCustomTreeView : public TWinControl {
   QX_CLASS(TCustomTreeView, TWinControl)
@@ -353,7 +353,7 @@ class TTabSheet : public TWinControl {
   int imageIndex_ = 0;
 };
 
-QX_EVENT_TYPE(TTabChangingEvent, void(TObject* Sender, bool& AllowChange));
+QX_EVENT_TYPE(TTabChangingEvent, void(TObject* sender, bool& allowChange));
 
 class TPageControl : public TWinControl {
   QX_CLASS(TPageControl, TWinControl)

@@ -44,10 +44,10 @@ inline constexpr TCursor crHelp = -20;
 inline constexpr TCursor crHandPoint = -21;
 inline constexpr TCursor crSizeAll = -22;
 
-QX_EVENT_TYPE(TKeyEvent, void(TObject* Sender, Word& Key, TShiftState Shift));
-QX_EVENT_TYPE(TKeyPressEvent, void(TObject* Sender, char& Key));
-QX_EVENT_TYPE(TMouseEvent, void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y));
-QX_EVENT_TYPE(TMouseMoveEvent, void(TObject* Sender, TShiftState Shift, int X, int Y));
+QX_EVENT_TYPE(TKeyEvent, void(TObject* sender, Word& key, TShiftState shift));
+QX_EVENT_TYPE(TKeyPressEvent, void(TObject* sender, char& key));
+QX_EVENT_TYPE(TMouseEvent, void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y));
+QX_EVENT_TYPE(TMouseMoveEvent, void(TObject* sender, TShiftState shift, int x, int y));
 
 using TWndMethod = std::function<void(TMessage&)>;
 

@@ -35,9 +35,9 @@ QX_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, p
 QX_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop);
 QX_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized);
 
-QX_EVENT_TYPE(TCloseEvent, void(TObject* Sender, TCloseAction& Action));
-QX_EVENT_TYPE(TCloseQueryEvent, void(TObject* Sender, bool& CanClose));
-QX_EVENT_TYPE(TExceptionEvent, void(TObject* Sender, Exception* E));
+QX_EVENT_TYPE(TCloseEvent, void(TObject* sender, TCloseAction& action));
+QX_EVENT_TYPE(TCloseQueryEvent, void(TObject* sender, bool& canClose));
+QX_EVENT_TYPE(TExceptionEvent, void(TObject* sender, Exception* e));
 
 class TMainMenu;
 

@@ -4,7 +4,7 @@
 
 #include "platform/ui/Controls.h"
 
-QX_EVENT_TYPE(TTabChangeEvent, void(TObject* Sender, int NewTab, bool& AllowChange));
+QX_EVENT_TYPE(TTabChangeEvent, void(TObject* sender, int newTab, bool& allowChange));
 
 class TTabSet : public TCustomControl {
   QX_CLASS(TTabSet, TCustomControl)
