@@ -70,6 +70,13 @@ bool DoubleToInt64(double d, std::int64_t& value) {
   return true;
 }
 
+// `parse` over the text of a string kind, a wide one through the system code page.
+template <class T>
+bool ParseText(TVarType type, const auto& value, bool (*parse)(std::string_view, T&), T& result) {
+  if (type == varString) return parse(std::get<std::string>(value), result);
+  return parse(WideToAnsi(std::get<std::u16string>(value)), result);
+}
+
 bool TextToInt64(std::string_view s, std::int64_t& value) {
   if (TryStrToInt64(s, value)) return true;
   if (double d; TryStrToFloat(s, d)) return DoubleToInt64(d, value);
@@ -249,10 +256,8 @@ std::int64_t Variant::AsInt64() const {
       return q;
     }
     case varString:
-      if (TextToInt64(std::get<std::string>(v), r)) return r;
-      break;
     case varOleStr:
-      if (TextToInt64(WideToAnsi(std::get<std::u16string>(v)), r)) return r;
+      if (ParseText(rep_->type, v, TextToInt64, r)) return r;
       break;
     default: break;
   }
@@ -284,10 +289,8 @@ double Variant::AsDouble() const {
     case varCurrency: return std::get<Currency>(v).ToDouble();
     case varDate: return std::get<TDateTime>(v).Value;
     case varString:
-      if (TextToDouble(std::get<std::string>(v), d)) return d;
-      break;
     case varOleStr:
-      if (TextToDouble(WideToAnsi(std::get<std::u16string>(v)), d)) return d;
+      if (ParseText(rep_->type, v, TextToDouble, d)) return d;
       break;
     default: break;
   }
