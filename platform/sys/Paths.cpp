@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -132,6 +134,18 @@ std::string ToLocalPath(std::string_view path) {
 bool FileExists(std::string_view path) {
   struct stat st;
   return StatPath(path, st) && S_ISREG(st.st_mode);
+}
+
+bool GetFileInfo(std::string_view path, std::int64_t& size, TDateTime& modified) {
+  struct stat st;
+  if (!StatPath(path, st) || !S_ISREG(st.st_mode)) return false;
+  std::tm tm{};
+  time_t seconds = st.st_mtime;
+  localtime_r(&seconds, &tm);
+  size = static_cast<std::int64_t>(st.st_size);
+  modified = TDateTime(EncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday).Value +
+                       EncodeTime(tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59), 0).Value);
+  return true;
 }
 
 bool DirectoryExists(std::string_view path) {

@@ -4,8 +4,11 @@
 // every function here that touches a file or folder maps its argument through it, so
 // a Linux path and a Windows-form path are both accepted. Path bytes are passed to
 // the file system as they stand (no code-page conversion).
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/rtl/DateTime.h"
 
 // Folder of the running executable, ending in "/" (as the folder part of its path).
 std::string ExeFolder();
@@ -23,6 +26,9 @@ std::string ToLocalPath(std::string_view path);
 
 bool FileExists(std::string_view path);       // a regular file (or a link to one)
 bool DirectoryExists(std::string_view path);
+// Size in bytes and local time of the last change of a regular file; false when the
+// path is no such file.
+bool GetFileInfo(std::string_view path, std::int64_t& size, TDateTime& modified);
 bool ForceDirectories(std::string_view path);  // with parents; true when the folder exists afterwards
 // Appends `line` and CR LF with one write() on a file opened with O_APPEND (created
 // when missing), so lines of two processes never interleave. False on any failure.

@@ -10,3 +10,6 @@ inline constexpr unsigned WM_PAINT = 0x000F;
 void PaintControl(TControl& control, TCanvas& canvas);
 // The canvas of a paint message; null for another message.
 TCanvas* PaintCanvas(const TMessage& message);
+// Repaints at once a window of this process (onto a scratch canvas of its size, as
+// nothing is shown on a screen); nothing for 0 or a handle of no window here.
+void UpdateWindow(HWND handle);

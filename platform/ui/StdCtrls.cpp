@@ -165,7 +165,13 @@ TCustomMemo::TCustomMemo(TComponent* owner) : TCustomEdit(owner), lines_(std::ma
 
 TCustomMemo::~TCustomMemo() { lines_->OnChange = nullptr; }
 
-void TCustomMemo::LinesChanged(TObject*) { Perform(CM_TEXTCHANGED); }
+void TCustomMemo::LinesChanged(TObject*) {
+  if (!typing_) {
+    int last = lines_->Count() - 1;
+    caret_ = last < 0 ? Point(0, 0) : Point(static_cast<int>(lines_->Strings(last).size()), last);
+  }
+  Perform(CM_TEXTCHANGED);
+}
 
 std::string TCustomMemo::GetText() const {
   std::string text;
@@ -181,22 +187,65 @@ bool TCustomMemo::WantsKey(Word key) const {
   return (key == VK_RETURN && wantReturns_) || (key == VK_TAB && wantTabs_);
 }
 
+TPoint TCustomMemo::CaretPos() const {
+  int lines = lines_->Count();
+  if (lines == 0) return Point(0, 0);
+  int y = std::clamp(caret_.Y, 0, lines - 1);
+  const std::string& line = lines_->Strings(y);
+  int x = std::clamp(caret_.X, 0, static_cast<int>(line.size()));
+  while (x > 0 && !DbcsIsCharStart(line, static_cast<std::size_t>(x))) --x;
+  return Point(x, y);
+}
+
+void TCustomMemo::SetCaretPos(TPoint pos) {
+  caret_ = pos;
+  caret_ = CaretPos();
+}
+
 void TCustomMemo::Type(char key) {
-  if (key == '\r') {
-    if (wantReturns_) lines_->Add("");
-    return;
+  typing_ = true;
+  try {
+    TypeAtCaret(key);
+  } catch (...) {
+    typing_ = false;
+    throw;
   }
-  if (lines_->Count() == 0 && key != '\b') lines_->Add("");
-  int last = lines_->Count() - 1;
-  if (key == '\b') {
-    if (last < 0) return;
-    std::string line = lines_->Strings(last);
-    if (line.empty())
-      lines_->Delete(last);
-    else
-      lines_->SetStrings(last, WithoutLastChar(line));
-  } else if (IsTypable(key) || (key == '\t' && wantTabs_)) {
-    lines_->SetStrings(last, lines_->Strings(last) + InCase(key, CharCase()));
+  typing_ = false;
+}
+
+void TCustomMemo::TypeAtCaret(char key) {
+  bool typable = IsTypable(key) || (key == '\t' && wantTabs_);
+  if (key == '\r' && !wantReturns_) return;
+  if (key != '\b' && key != '\r' && !typable) return;
+  if (lines_->Count() == 0) {
+    if (key == '\b') return;
+    caret_ = Point(0, 0);
+    lines_->Add("");
+    if (key == '\r') return;  // an empty memo's first line
+  }
+  TPoint at = CaretPos();
+  std::string line = lines_->Strings(at.Y);
+  auto x = static_cast<std::size_t>(at.X);
+  if (key == '\r') {
+    lines_->SetStrings(at.Y, line.substr(0, x));
+    lines_->Insert(at.Y + 1, line.substr(x));
+    caret_ = Point(0, at.Y + 1);
+  } else if (key == '\b') {
+    if (x == 0) {
+      if (at.Y == 0) return;
+      std::string previous = lines_->Strings(at.Y - 1);
+      lines_->SetStrings(at.Y - 1, previous + line);
+      lines_->Delete(at.Y);
+      caret_ = Point(static_cast<int>(previous.size()), at.Y - 1);
+    } else {
+      std::size_t start = WithoutLastChar(line.substr(0, x)).size();
+      lines_->SetStrings(at.Y, line.erase(start, x - start));
+      caret_ = Point(static_cast<int>(start), at.Y);
+    }
+  } else {
+    std::string typed(1, InCase(key, CharCase()));
+    lines_->SetStrings(at.Y, line.insert(x, typed));
+    caret_ = Point(at.X + static_cast<int>(typed.size()), at.Y);
   }
 }
 

@@ -142,13 +142,21 @@ class TCustomMemo : public TCustomEdit {
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool value) { wordWrap_ = value; }
   bool WantsKey(Word key) const override;
+  // The caret: X the byte offset in line Y (both from 0). It goes to the end of the
+  // text whenever the lines change other than by typing; setting it keeps it within the
+  // text (on a character boundary). Typing inserts at the caret.
+  TPoint CaretPos() const;
+  void SetCaretPos(TPoint pos);
 
  protected:
   void Type(char key) override;
 
  private:
   void LinesChanged(TObject* sender);
+  void TypeAtCaret(char key);
   std::unique_ptr<TStringList> lines_;
+  TPoint caret_;
+  bool typing_ = false;
   TAlignment alignment_ = taLeftJustify;
   TScrollStyle scrollBars_ = ssNone;
   bool wantReturns_ = true;

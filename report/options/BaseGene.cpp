@@ -9,6 +9,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/Dbcs.h"
 #include "platform/text/Gb.h"
+#include "platform/ui/Paint.h"
 #include "report/options/BaseGeneU.h"
 
 QX_PUBLISHED(TfrmBaseGene) {
@@ -25,6 +26,9 @@ QX_PUBLISHED(TfrmBaseGene) {
   p.Method<&TfrmBaseGene::btnOkClick>("btnOkClick");
   p.Method<&TfrmBaseGene::btnCancelClick>("btnCancelClick");
   p.Property("WantLog", &TfrmBaseGene::WantLog, &TfrmBaseGene::SetWantLog).Default(false);
+  p.Property("OnDateFieldEnter", &TfrmBaseGene::OnDateFieldEnter);
+  p.Property("OnDateFieldExit", &TfrmBaseGene::OnDateFieldExit);
+  p.Property("OnRequiredExit", &TfrmBaseGene::OnRequiredExit);
   p.Field("pnlCondition", &TfrmBaseGene::pnlCondition);
   p.Field("lblCondition", &TfrmBaseGene::lblCondition);
   p.Field("lstCondition", &TfrmBaseGene::lstCondition);
@@ -102,6 +106,9 @@ void TfrmBaseGene::FormCreate(TObject* sender) {
   LoadedProgramName.clear();
   DateFieldList.clear();
   RequiredFieldList.clear();
+  onDateFieldEnter_ = MakeMethod<&TfrmBaseGene::DoDateFieldEnter>(this);
+  onDateFieldExit_ = MakeMethod<&TfrmBaseGene::DoDateFieldExit>(this);
+  onRequiredExit_ = MakeMethod<&TfrmBaseGene::DoRequiredExit>(this);
   FieldCheckFailed = false;
   SystemPageReady = false;
   PageChanging = false;
@@ -208,6 +215,7 @@ void TfrmBaseGene::SetCompany(const std::string& company) { CompanyId = company;
 // ---- host services ----------------------------------------------------------------
 
 void TfrmBaseGene::InitHostServices() {
+  SaveControlColors(this);
   CreateHostObjects();
   VersionType = OleGet(Manager, "VersionType").AsInteger();
   try {
@@ -245,13 +253,6 @@ void TfrmBaseGene::SetupOptions() {
   ProgramIdFromModule(id);
   SetProgramId(id);
   SetOptionCount(0);
-}
-
-void TfrmBaseGene::SetDateFields(const std::string& list) {
-  std::string fields = Trim(list);
-  if (fields == DateFieldList) return;
-  if (DbcsFind(fields, "edPrintDate") == std::string::npos && !DateFieldList.empty()) fields += "," + DateFieldList;
-  DateFieldList = fields;
 }
 
 void TfrmBaseGene::SetOptionCount(int count) {
@@ -541,42 +542,21 @@ bool TfrmBaseGene::ConnectAppServer() {
 }
 
 // ---- operations of the forms below ---------------------------------------------------
-// The base behaviour of the operations that the keyboard, lookup, parameter, date-field
-// and scheme features give their full form.
+// The base behaviour of the operations that the scheme feature gives its full form.
 
-void TfrmBaseGene::InitSystemPage() {}
-bool TfrmBaseGene::BuildParameters() { return false; }
-void TfrmBaseGene::PickPhrase(TControl*) {}
-void TfrmBaseGene::SetRequiredFields(const std::string& list) { RequiredFieldList = Trim(list); }
 bool TfrmBaseGene::RunServerController(const std::string&, const std::string&, const std::string&,
                                        const std::string&, const std::string&, const std::string&,
                                        const std::string&, const std::string&, const Variant&, int,
                                        const std::string&) {
   return false;
 }
-bool TfrmBaseGene::GetOptionValues(Variant&, int) { return false; }
-bool TfrmBaseGene::ApplyPresetValues(const Variant&) { return false; }
-bool TfrmBaseGene::GetEnvSettings(Variant&, int) { return false; }
-bool TfrmBaseGene::GetOptionTexts(Variant&, int) { return false; }
-void TfrmBaseGene::F2GetData(const std::string&, const std::string&, Variant& rows, bool, const std::string&,
-                             const Variant&) {
-  rows = Variant();
-}
 void TfrmBaseGene::SetupConnection(TSocketConnection*) {}
 bool TfrmBaseGene::SaveCondition(const std::string&, const std::string&, bool) { return false; }
 bool TfrmBaseGene::LoadCondition(const std::string&, const std::string&) { return false; }
 bool TfrmBaseGene::RefreshConditionList() { return false; }
 bool TfrmBaseGene::AfterConditionLoaded() { return true; }
-bool TfrmBaseGene::RunPreset(int) { return true; }
 void TfrmBaseGene::BeforeApplyValue(TComponent*, const std::string&) {}
 void TfrmBaseGene::AfterApplyValue(TComponent*, const std::string&) {}
-void TfrmBaseGene::F2Lookup(Word, TControl*) {}
-void TfrmBaseGene::FormKeyDown(TObject*, Word&, TShiftState) {}
-void TfrmBaseGene::FormKeyPress(TObject*, char&) {}
-void TfrmBaseGene::FormResize(TObject*) {}
-void TfrmBaseGene::pgOptionChange(TObject*) {}
-void TfrmBaseGene::pgOptionChanging(TObject*, bool&) {}
-void TfrmBaseGene::tsOption2Show(TObject*) {}
 
 void TfrmBaseGene::WndProc(TMessage& message) {
   if (message.Msg == WM_F2LOOKUP) {
@@ -585,4 +565,6 @@ void TfrmBaseGene::WndProc(TMessage& message) {
   }
   if (message.Msg == CM_FOCUSCHANGED) LastFocused = ActiveControl();
   TQWForm::WndProc(message);
+  // The host's window is repainted at once when the form moves over it.
+  if (message.Msg == WM_MOVE) UpdateWindow(HostWindow);
 }

@@ -4,9 +4,13 @@
 // report's program identifier from the plug-in module's file name, connects to the
 // application server (over the socket connection or in process), reports messages by
 // identifier, and reads system values, counters and host queries for the forms below it.
+// It builds the parameter arrays of a run, takes the host's preset conditions, runs the
+// keyboard model of option forms, opens the host's lookup windows, and checks the date
+// and required fields a report declares.
 //
 // The controller creates the form, calls SetModulePath, copies the host object into
 // Manager and calls Initialize with the host's parameter array.
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,10 +18,12 @@
 #include "controls/ExtPage.h"
 #include "controls/F2Button.h"
 #include "controls/QWForm.h"
+#include "controls/SelectPnl.h"
 #include "platform/db/DBClient.h"
 #include "platform/db/SConnect.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Grids.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
@@ -31,19 +37,26 @@ class TfrmBaseGene : public TQWForm {
   // Every lookup button of the form is made flat.
   void AfterConstruction() override;
 
-  // ---- virtual operations, in slot order. Those of the keyboard, lookup, parameter,
-  // date-field and scheme features are hooks here: they do nothing and answer False
-  // (AfterConditionLoaded and RunPreset True) until those features give them their body.
+  // ---- virtual operations, in slot order. Those of the scheme feature are hooks here:
+  // they do nothing and answer False (AfterConditionLoaded True) until that feature
+  // gives them their body.
+  // Lays out the system page, once, when it is first shown.
   virtual void InitSystemPage();
+  // Builds and checks ReportParams: [environment settings, option texts, option
+  // values], each indexed from 1, the texts and values converted for the database.
   virtual bool BuildParameters();
   // Declares the form's options; overrides call the inherited step first.
   virtual void SetupOptions();
-  virtual void PickPhrase(TControl* control);
-  virtual void SetRequiredFields(const std::string& list);
-  virtual bool RunServerController(const std::string& jobName, const std::string& libraryName,
-                                   const std::string& text1, const std::string& text2, const std::string& text3,
-                                   const std::string& text4, const std::string& mode, const std::string& text5,
-                                   const Variant& data, int number, const std::string& text6);
+  // The host's phrase picker into the control's text.
+  virtual void PickPhrase(TControl* Control);
+  // The required fields: entries Name;Check;Part separated by ",". They take the
+  // required colour, and OK, btnQuery and btnDesign run their own click only when
+  // none of the tested ones is empty.
+  virtual void SetRequiredFields(const std::string& List);
+  virtual bool RunServerController(const std::string& JobName, const std::string& LibraryName,
+                                   const std::string& Text1, const std::string& Text2, const std::string& Text3,
+                                   const std::string& Text4, const std::string& Mode, const std::string& Text5,
+                                   const Variant& Data, int Number, const std::string& Text6);
   // Field labels and texts of the form's client data sets through the converter.
   virtual void HookDataSets();
   virtual void InitHostServices();
@@ -53,26 +66,35 @@ class TfrmBaseGene : public TQWForm {
   // connection was made, or on a failure.
   virtual bool Initialize(const Variant& params);
   virtual void ReservedHookA() {}
-  virtual bool GetOptionValues(Variant& values, int index);
-  virtual bool ApplyPresetValues(const Variant& values);
+  // Each level writes its options' values (texts) from Index down (the report's own at 1
+  // to Index, the base classes' after Index); overrides call the inherited operation
+  // first and return False when it did. The base writes the print date.
+  virtual bool GetOptionValues(Variant& Values, int Index);
+  // Preset values given by position; the base takes none.
+  virtual bool ApplyPresetValues(const Variant& Values);
   virtual void ReservedHookB() {}
   virtual bool GetEnvSettings(Variant& env, int count);
   virtual bool GetOptionTexts(Variant& texts, int index);
   // Called once the rights data were parsed.
   virtual void ApplyRights() {}
-  virtual void F2GetData(const std::string& table, const std::string& queryId, Variant& rows, bool multiSelect,
-                         const std::string& condition, const Variant& keys);
+  // The rows the user picks in the host's lookup window for a host query (Table and
+  // QueryId); Unassigned without a lookup window or when nothing was picked.
+  virtual void F2GetData(const std::string& Table, const std::string& QueryId, Variant& Rows, bool MultiSelect,
+                         const std::string& Condition, const Variant& Keys);
   // Called with MainMidas before it connects.
   virtual void SetupConnection(TSocketConnection* connection);
   virtual bool SaveCondition(const std::string& fieldList, const std::string& schemeName, bool replace);
   virtual bool LoadCondition(const std::string& fieldList, const std::string& values);
   virtual bool RefreshConditionList();
   virtual bool AfterConditionLoaded();
-  virtual bool RunPreset(int mode);
-  virtual void BeforeApplyValue(TComponent* control, const std::string& value);
-  virtual void AfterApplyValue(TComponent* control, const std::string& value);
+  // Runs a preset of a mode above 2.
+  virtual bool RunPreset(int Mode);
+  virtual void BeforeApplyValue(TComponent* Control, const std::string& Value);
+  virtual void AfterApplyValue(TComponent* Control, const std::string& Value);
   // Dynamic methods.
-  virtual void F2Lookup(Word key, TControl* control);
+  // The lookup of a control (F2 or its lookup button); overrides call the inherited
+  // operation first and then handle their own controls.
+  virtual void F2Lookup(Word Key, TControl* Control);
   virtual void CreateHostObjects();
   virtual void CreateF2Window();
 
@@ -80,17 +102,90 @@ class TfrmBaseGene : public TQWForm {
   // Outside a library the form also initializes itself here (the stand-alone start).
   void SetModulePath(const std::string& path);
   bool IsDllVersion() const;
-  void ProgramIdFromModule(std::string& id) const;
-  void SetProgramId(const std::string& id);
-  void LoadProgramName(std::string& name);
-  void SetProgramName(const std::string& name);
-  void SetLoginParams(const Variant& params);
-  void SetCompany(const std::string& company);
+  void ProgramIdFromModule(std::string& Id) const;
+  void SetProgramId(const std::string& Id);
+  void LoadProgramName(std::string& Name);
+  void SetProgramName(const std::string& Name);
+  void SetLoginParams(const Variant& Params);
+  void SetCompany(const std::string& Company);
+  // The report's own option count; the base classes' options are added once.
+  void SetOptionCount(int Count);
+
+  // ---- parameter arrays and preset conditions
+  // Values[Index] := [#4, begin, end] of two displayed dates, normalised and in order.
+  void PutRangeValue(const std::string& BeginText, const std::string& EndText, Variant& Values, int Index);
+  // Values[Index] := the panel's range [#4, begin, end] or its list [#5, row, ...].
+  void PutSelectPanelValue(TSelectPanel* Panel, Variant& Values, int Index);
+  // The panel shows its range part.
+  bool IsRangeStyle(const TSelectPanel* Panel) const;
+  // [Tag, [caption, sub-item, ...], ...] into Dest (Index below 0) or Dest[Index].
+  void ListItemsToVariant(TListItems* Items, Variant& Dest, int Index, const std::string& Tag);
+  // The host's preset [Mode, [ByName, Values]]: fills the conditions and, for a mode
+  // other than 0, runs as OK does (modes above 2 through RunPreset).
+  void ApplyPresetConditions(const Variant& Params);
+  // Values = [items, values]: item i names its component in element 1 and takes value
+  // i. Every item is checked first; one that does not fit changes nothing and gives
+  // False with "W;000014".
+  bool SetPresetValues(const Variant& Values);
+
+  // ---- keyboard, pages and help
+  // Enter on the control moves on to the next page.
+  bool IsEnterNavControl(TWinControl* Control) const;
+  // Runs the control's event handler of that name (a condition panel's for its parts)
+  // with FieldCheckFailed cleared first.
+  void FireControlEvent(TWinControl* Control, const std::string& EventName);
+  // Asks the host for the program's help topic; False when the identifier has none.
+  bool ShowHelp();
+  // The file's path, size and modification time in an information dialog.
+  void ShowFileProperties(const std::string& FileName);
+
+  // ---- lookups through the host
+  // The lookup for a begin or end edit or the list of a condition panel.
+  void F2LookupSelectPanel(TControl* Control, const std::string& Table, bool AllColumns, const std::string& Condition,
+                           const Variant& Keys, const std::string& QueryCode);
+  // The host's date picker started at Text; Result in the company's layout, Text
+  // itself when nothing (or nothing valid) was picked.
+  void PickDate(const std::string& Text, std::string& Result);
+
+  // ---- date fields
+  // The company's date-format code (system value "Sys001", 1 when it is no number) and
+  // separator ("Sys002", "/" when empty), read on every use.
+  int DateFormatCode();
+  std::string DateSeparator();
+  std::string DateEditMask();
+  std::string BlankDateText();
+  // A displayed date as "YYYYMMDD"; see NormalizeDateText.
+  std::string NormalizeDate(const std::string& Text);
+  // Entering sets the date mask, leaving validates ("E;000005"); a panel, a mask edit
+  // or an edit.
+  bool CheckDateField(TControl* Control, bool Entering);
   // The date fields (names separated by ","); a list without "edPrintDate" keeps the
   // earlier names behind its own.
-  void SetDateFields(const std::string& list);
-  // The report's own option count; the base classes' options are added once.
-  void SetOptionCount(int count);
+  void SetDateFields(const std::string& List);
+  void HookDateFields(const std::string& List);
+  void UnhookDateFields(const std::string& List);
+  void DoDateFieldEnter(TObject* Sender);
+  void DoDateFieldExit(TObject* Sender);
+  void HandleDateFieldEvent(TWinControl* Control, const std::string& EventName);
+
+  // ---- required fields
+  void HookRequiredButtons();
+  void UnhookRequiredButtons();
+  void DoRequiredExit(TObject* Sender);
+  void CheckRequiredOnExit(TControl* Button);
+  // True at the first tested field that is empty (reported, its page shown, focused).
+  bool CheckRequiredFields(const std::string& List);
+  // The published Text equals what the control shows when empty.
+  bool IsFieldEmpty(TComponent* Component);
+  void SaveControlColors(TWinControl* Parent);
+  void RestoreControlColors(TWinControl* Parent);
+  TMethod FindSavedHandler(const THandlerList& List, TComponent* Component, const std::string& EventName) const;
+  TMethod GetEventHandler(TComponent* Component, const std::string& EventName) const;
+
+  // The form's own handlers that the re-wiring installs (published, read-only).
+  TNotifyEvent OnDateFieldEnter() const { return onDateFieldEnter_; }
+  TNotifyEvent OnDateFieldExit() const { return onDateFieldExit_; }
+  TNotifyEvent OnRequiredExit() const { return onRequiredExit_; }
 
   // ---- display conversion through the form's converter
   void TranslateText(const Variant& value, Variant& result) const;    // built-in GB2312 text
@@ -194,7 +289,8 @@ class TfrmBaseGene : public TQWForm {
   bool UseNamedPresets = true;
   bool AllowNoOptions = false;
   HWND HostWindow = 0;
-  TStringList SavedColors, DateFieldHandlers, RequiredButtonHandlers;
+  TStringList SavedColors;  // Name=colour; a condition panel's parts as Name.edBegin= and so on
+  THandlerList DateFieldHandlers, RequiredButtonHandlers;
   std::string DateFieldList, RequiredFieldList, ConditionControlList;
   TStringList DateRuleList;
   bool FieldCheckFailed = false;
@@ -231,5 +327,31 @@ class TfrmBaseGene : public TQWForm {
   void AfterMessageDialog(TMsgDlgType kind);
   void SetValidatorContext();
 
+  // Parameter arrays.
+  bool CheckParamArray(const Variant& Params, int Count, const char* CaptionKey, const char* DefaultCaption);
+  bool FindPresetComponent(const Variant& Item, TComponent*& Component) const;
+  bool PlanPreset(TComponent* Component, const Variant& Value, std::vector<std::function<void()>>& Steps);
+  bool PlanPanelPreset(TSelectPanel* Panel, const Variant& Value, std::vector<std::function<void()>>& Steps);
+  // Key handling.
+  void SelectPageByKey(bool GoForward);
+  void EnterInGrid(TCustomGrid* Grid);
+  bool OnLastPage() const;
+  void FocusNextControl();
+  void FocusFirstOfPage(TTabSheet* Page);
+  // Lookups and dates.
+  void LookupPanelList(TSelectPanel* Panel, const Variant& Rows, bool AllColumns);
+  void LookupPanelEdit(TSelectPanel* Panel, TCustomEdit* Edit, const Variant& Rows, bool AllColumns);
+  std::string DateShown(const std::string& YMDText);
+  bool ValidateDateEdits(std::initializer_list<TCustomEdit*> Edits);
+  void RewireEvent(THandlerList& List, TComponent* Component, const char* EventName, const char* FormEvent);
+  void RestoreEvent(const THandlerList& List, TComponent* Component, const char* EventName,
+                    const TNotifyEvent& Installed);
+  void CallSavedHandler(const THandlerList& List, TComponent* Component, const std::string& EventName,
+                        const TNotifyEvent& Installed);
+  std::vector<TComponent*> RequiredButtons() const;
+  void ColourRequired(TComponent* Component, int Part);
+  void ShowRequiredField(TComponent* Component);
+
   bool wantLog_ = false;
+  TNotifyEvent onDateFieldEnter_, onDateFieldExit_, onRequiredExit_;
 };

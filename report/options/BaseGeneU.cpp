@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
+#include "foundation/LibStrsDate.h"
 #include "foundation/LibStrsText.h"
 #include "platform/classes/Strings.h"
 #include "platform/rtl/Format.h"
@@ -141,4 +144,168 @@ std::string RightsStringOf(std::string_view rightsText) {
 
 bool RightNotDenied(std::string_view rights, int position) {
   return position < 1 || static_cast<std::size_t>(position) > rights.size() || rights[position - 1] != 'N';
+}
+
+bool HelpTopicOf(std::string_view programId, std::string& module, std::string& topic) {
+  std::string id = DbcsUpper(programId);
+  auto at = [&id](std::size_t position) { return position <= id.size() ? id[position - 1] : '\0'; };
+  char c = at(4);
+  if (c == '\0') return false;
+  if (c == 'A' || c == 'M') {
+    topic = c == 'A' ? "6" : "8";
+    c = at(5);
+  } else {
+    topic = "1";
+  }
+  if (c == 'B')
+    topic += "3";
+  else if (c == 'R')
+    topic += "2";
+  else
+    return false;
+  topic += id.substr(id.size() - 2) + "0000";
+  module = id.substr(0, 3);
+  return true;
+}
+
+namespace {
+
+// The widths of the year, the first and the second part after it in each layout
+// (the day-month-year layouts write the year last); 0: no year part.
+struct TDateLayout {
+  int Year;
+  bool YearFirst;
+};
+
+TDateLayout DateLayoutOf(int code) {
+  switch (code) {
+    case 1: return {4, true};
+    case 2:
+    case 3: return {4, false};
+    case 4: return {2, true};
+    case 5: return {3, true};
+    default: return {0, true};
+  }
+}
+
+std::string LayoutText(int code, std::string_view separator, char fill) {
+  TDateLayout layout = DateLayoutOf(code);
+  std::string year(static_cast<std::size_t>(layout.Year), fill), two(2, fill), sep(separator);
+  return layout.YearFirst ? year + sep + two + sep + two : two + sep + two + sep + year;
+}
+
+// The integer of a trimmed part; -1 when it is none.
+std::int64_t DatePart(std::string_view part) {
+  std::int64_t value = -1;
+  return TryStrToInt64(Trim(part), value) ? value : -1;
+}
+
+}  // namespace
+
+std::string DateEditMaskOf(int code, std::string_view separator) { return LayoutText(code, separator, '9') + ";1; "; }
+
+std::string BlankDateTextOf(int code, std::string_view separator) { return LayoutText(code, separator, ' '); }
+
+std::string NormalizeDateText(std::string_view text, int code, std::string_view separator) {
+  std::string t = Trim(text);
+  if (t.empty() || t == Trim(BlankDateTextOf(code, separator))) return "";
+  std::string rest = t, part;
+  std::int64_t parts[3];
+  for (std::int64_t& value : parts) {
+    if (separator.empty()) {
+      part = std::exchange(rest, std::string());
+    } else {
+      FetchToken(rest, separator, part);
+    }
+    value = DatePart(part);
+    if (value == -1) return t;
+  }
+  std::int64_t year = 0, month = 0, day = 0;
+  switch (code) {
+    case 1: year = parts[0], month = parts[1], day = parts[2]; break;
+    case 2: month = parts[0], day = parts[1], year = parts[2]; break;
+    case 3: day = parts[0], month = parts[1], year = parts[2]; break;
+    case 4:
+    case 5: year = parts[0] + MinguoYearOffset, month = parts[1], day = parts[2]; break;
+    default: return "";
+  }
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, "%lld%.2lld%.2lld", static_cast<long long>(year), static_cast<long long>(month),
+                static_cast<long long>(day));
+  return buffer;
+}
+
+bool IsYMDText(std::string_view text) {
+  return text.size() == 8 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+         IsValidYMDStr(text);
+}
+
+bool NameInList(std::string_view name, std::string_view list) {
+  std::string rest(list), item;
+  while (!rest.empty()) {
+    FetchToken(rest, ",", item);
+    if (DbcsSameText(Trim(item), name)) return true;
+  }
+  return false;
+}
+
+TRequiredEntry ParseRequiredEntry(std::string_view entry) {
+  TRequiredEntry result;
+  std::string rest(entry), part;
+  FetchToken(rest, ";", result.Name);
+  FetchToken(rest, ";", result.Check);
+  FetchToken(rest, ";", part);
+  result.Name = Trim(result.Name);
+  result.Check = Trim(result.Check);
+  result.Part = StrToIntDef(Trim(part), 0);
+  if (result.Part < 0 || result.Part > 3) result.Part = 0;
+  return result;
+}
+
+bool RequiredEntryTested(std::string_view check) {
+  std::int64_t number = 0;
+  if (TryStrToInt64(check, number) && number != -1) return false;
+  return !DbcsSameText(check, "N");
+}
+
+std::string CellText(const Variant& cell) {
+  if (cell.IsArray() || cell.VarType() == varDispatch) return "";
+  try {
+    return VarToStr(cell);
+  } catch (const Exception&) {
+    return "";  // a value without a text form reads as an empty cell
+  }
+}
+
+std::vector<std::string> RowCells(const Variant& row, bool allColumns) {
+  if (!row.IsArray() || row.DimCount() != 1) return {CellText(row)};
+  std::vector<std::string> cells;
+  int last = allColumns ? row.HighBound() : std::min(row.HighBound(), 3);
+  for (int i = row.LowBound(); i <= last; ++i) cells.push_back(CellText(row[i]));
+  return cells;
+}
+
+std::string JoinRowColumns(const Variant& row, bool allColumns, std::string_view discard) {
+  std::string text;
+  std::vector<std::string> cells = RowCells(row, allColumns);
+  for (std::size_t i = 0; i < cells.size(); ++i) text += (i > 0 ? std::string(discard) : "") + cells[i];
+  return text;
+}
+
+void THandlerList::Record(std::string_view component, std::string_view event, const TMethod& handler) {
+  std::string name = std::string(component) + "." + std::string(event);
+  if (handler.Code != nullptr) items_.push_back({name + ".Code", handler.Code});
+  if (handler.Data != nullptr) items_.push_back({name + ".Data", handler.Data});
+}
+
+const void* THandlerList::FindHalf(const std::string& name) const {
+  for (const TItem& item : items_)
+    if (DbcsSameText(item.Name, name)) return item.Address;
+  return nullptr;
+}
+
+TMethod THandlerList::Find(std::string_view component, std::string_view event) const {
+  std::string name = std::string(component) + "." + std::string(event);
+  return TMethod{static_cast<const TMethodCode*>(FindHalf(name + ".Code")),
+                 static_cast<TObject*>(const_cast<void*>(FindHalf(name + ".Data")))};
 }

@@ -1,10 +1,14 @@
 #pragma once
 // Unit BaseGeneU: the plain routines behind the base option form TfrmBaseGene —
 // program identity from the module's file name, message references and the two
-// error lists, system values and the rights data the application server returns.
+// error lists, system values and the rights data the application server returns,
+// help topics, date layouts, required-field entries, lookup replies and the list of
+// replaced event handlers.
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/classes/Method.h"
 #include "platform/rtl/Variant.h"
 #include "platform/ui/Dialogs.h"
 
@@ -82,3 +86,69 @@ bool FirstServer(const Variant& serverList, std::string& address, int& port);
 std::string RightsStringOf(std::string_view rightsText);
 // Character `position` (from 1) of the rights string is not "N"; a missing one is not.
 bool RightNotDenied(std::string_view rights, int position);
+
+// ---- help
+
+// The host's help request for a program identifier: the module (its first three
+// characters) and the topic; false when the identifier fits no topic.
+bool HelpTopicOf(std::string_view programId, std::string& module, std::string& topic);
+
+// ---- dates in the company's layout (date-format code 1 to 5 and separator)
+
+// "9999/99/99;1; " for code 1 and "/"; without a year part for codes outside 1 to 5.
+std::string DateEditMaskOf(int code, std::string_view separator);
+// What an edit with that mask shows when empty.
+std::string BlankDateTextOf(int code, std::string_view separator);
+// A displayed date as "YYYYMMDD" (no calendar check): '' for an empty or blank text
+// and for any code outside 1 to 5; the trimmed text itself when one of its three parts
+// is no number.
+std::string NormalizeDateText(std::string_view text, int code, std::string_view separator);
+// True when `text` is exactly eight digits forming a valid YMDText.
+bool IsYMDText(std::string_view text);
+
+// ---- names and lists
+
+// `name` is one of the ","-separated names of `list` (trimmed, ignoring case as
+// component names do).
+bool NameInList(std::string_view name, std::string_view list);
+
+// An entry Name;Check;Part of the required-field list.
+struct TRequiredEntry {
+  std::string Name;
+  std::string Check;
+  int Part = 0;  // 0 all parts of a condition panel, 1 its begin, 2 its end edit, 3 its list
+};
+TRequiredEntry ParseRequiredEntry(std::string_view entry);
+// Check "N" (any case) or a whole number other than -1: coloured but never tested.
+bool RequiredEntryTested(std::string_view check);
+
+// ---- lookup replies
+
+// The text of a reply cell; '' for a cell that is no plain value (an array, an object).
+std::string CellText(const Variant& cell);
+// The cells of a row from its lowest index up to index 3 (all with allColumns), as
+// text; a row that is no array is its own single cell.
+std::vector<std::string> RowCells(const Variant& row, bool allColumns);
+// The same cells joined with `discard` between them.
+std::string JoinRowColumns(const Variant& row, bool allColumns, std::string_view discard);
+
+// ---- replaced event handlers
+
+// Event handlers the form replaced by its own, kept as their code and data halves
+// under "Name.Event.Code" and "Name.Event.Data" (only halves that are set). The first
+// item of a name is the one found, so a later hook never hides the original handler.
+class THandlerList {
+ public:
+  void Record(std::string_view component, std::string_view event, const TMethod& handler);
+  TMethod Find(std::string_view component, std::string_view event) const;
+  void Clear() { items_.clear(); }
+  int Count() const { return static_cast<int>(items_.size()); }
+
+ private:
+  struct TItem {
+    std::string Name;
+    const void* Address;
+  };
+  const void* FindHalf(const std::string& name) const;
+  std::vector<TItem> items_;
+};

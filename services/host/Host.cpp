@@ -115,7 +115,7 @@ class TF2WindowObject : public TAutoObject {
   explicit TF2WindowObject(TState s) : s_(std::move(s)) {
     DefineMethod("F2GetData", [this](std::vector<Variant>& a) { return GetData(Arg(a, 0)); });
     DefineMethod("ShowInputDay", [this](std::vector<Variant>& a) { return InputDay(Arg(a, 0)); });
-    DefineMethod("GetPhrase", [this](std::vector<Variant>& a) { return Phrase(ArgText(a, 0)); });
+    DefineMethod("GetPhrase", [this](std::vector<Variant>& a) { return Phrase(a); });
   }
 
  private:
@@ -153,13 +153,16 @@ class TF2WindowObject : public TAutoObject {
     return answer;
   }
 
-  Variant Phrase(const std::string& user) {
+  // (user, database, window handle)
+  Variant Phrase(const std::vector<Variant>& args) {
+    std::string user = ArgText(args, 0);
     std::vector<Variant> key = {user};
     std::vector<std::string> phrases;
     for (auto& row : s_->Db.Query("SELECT PH003 FROM ADMPH WHERE PH001 = ? ORDER BY PH002", key))
       phrases.push_back(VarToStr(row[0]));
     TLookupRequest r;
     r.Condition = user;
+    r.Request = Variant::Of({Arg(args, 0), Arg(args, 1), Arg(args, 2)});
     Variant answer(s_->Responder->PickPhrase(user, phrases));
     s_->Lookups.push_back({TLookupRecord::Phrase, r, answer});
     return answer;

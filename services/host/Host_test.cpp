@@ -200,8 +200,9 @@ TEST_F(HostTest, ScriptedLookupPicksRowsDatesAndPhrases) {
   EXPECT_EQ(OleCall(f2, "GetPhrase", {"DS", "DEMO", 0}).AsString(), "客户要求上门维修"_gb);
   script->PushPhrase("X");
   EXPECT_EQ(OleCall(f2, "GetPhrase", {"LI", "DEMO", 0}).AsString(), "X");
-  EXPECT_EQ(OleCall(f2, "GetPhrase", {"NOBODY", "DEMO", 0}).AsString(), "");
+  EXPECT_EQ(OleCall(f2, "GetPhrase", {"NOBODY", "DEMO", 4711}).AsString(), "");
   EXPECT_EQ(host_->LookupRecords().back().Kind, TLookupRecord::Phrase);
+  EXPECT_EQ(host_->LookupRecords().back().Request.Request, Variant::Of({"NOBODY", "DEMO", 4711}));
   EXPECT_EQ(host_->LookupRecords().size(), 11u);
   host_->ClearRecords();
   EXPECT_TRUE(host_->LookupRecords().empty());

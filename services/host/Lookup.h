@@ -22,7 +22,7 @@ class TLookupResponder {
   virtual ~TLookupResponder() = default;
   // The indexes of the rows picked from `rows`; none for Cancel. Default: row 0.
   virtual std::vector<int> PickRows(const TLookupRequest& request, const THostRows& rows);
-  // The picked date as YYYYMMDD, '' for Cancel. Default: the start date.
+  // The picked date as YYYYMMDD, '' for Cancel (a scripted '' too). Default: the start date.
   virtual std::string PickDate(bool rocCalendar, const std::string& start);
   // The picked phrase, '' for Cancel. Default: the first one.
   virtual std::string PickPhrase(const std::string& user, const std::vector<std::string>& phrases);
@@ -49,6 +49,8 @@ class TScriptedLookup : public TLookupResponder {
 // One request to the lookup window and what it answered.
 struct TLookupRecord {
   enum TKind { Rows, Date, Phrase } Kind = Rows;
-  TLookupRequest Request;  // Rows: the query; Date: Condition holds the start; Phrase: Condition holds the user
+  // Rows: the query. Date: Condition holds the start. Phrase: Condition holds the user,
+  // Request the arguments [user, database, window handle].
+  TLookupRequest Request;
   Variant Answer;          // what the plug-in received
 };
