@@ -1,11 +1,13 @@
 #include "platform/sys/Paths.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -84,6 +86,24 @@ TEST_F(PathsTest, ForceDirectoriesCreatesParentsAndReportsExistence) {
   EXPECT_FALSE(DirectoryExists("C:\\file"));
   EXPECT_FALSE(ForceDirectories("C:\\file\\sub"));
   EXPECT_FALSE(ForceDirectories(""));
+}
+
+TEST_F(PathsTest, FileInfoGivesSizeAndLocalModificationTime) {
+  std::string file = root_ + "/QXTR17C.dll";
+  std::ofstream(file) << "12345";
+  struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+  struct tm local {};
+  local.tm_year = 2024 - 1900, local.tm_mon = 2, local.tm_mday = 5, local.tm_hour = 14, local.tm_min = 30;
+  local.tm_isdst = -1;
+  times[1].tv_sec = ::mktime(&local);
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  std::int64_t size = 0;
+  TDateTime modified;
+  ASSERT_TRUE(GetFileInfo("C:\\qxtr17c.DLL", size, modified));
+  EXPECT_EQ(size, 5);
+  EXPECT_EQ(FormatDateTime("yyyy/mm/dd hh:nn:ss", modified), "2024/03/05 14:30:00");
+  EXPECT_FALSE(GetFileInfo(root_ + "/missing.dll", size, modified));
+  EXPECT_FALSE(GetFileInfo(root_, size, modified));  // a folder
 }
 
 TEST_F(PathsTest, AppendLineToFileCreatesAndAppendsWithCrLf) {

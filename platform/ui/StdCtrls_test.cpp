@@ -156,6 +156,30 @@ TEST_F(StdCtrlsTest, MemoLinesAndTextAreOneContent) {
   EXPECT_FALSE(memo->WantsKey(VK_TAB));
 }
 
+TEST_F(StdCtrlsTest, MemoTypesAtItsCaret) {
+  auto* memo = Add<TMemo>("Memo");
+  form_->Show();
+  memo->SetFocus();
+  memo->SetText("one\r\ntwo");
+  EXPECT_EQ(memo->CaretPos(), Point(3, 1));  // a new text puts it at the end
+  memo->SetCaretPos(Point(1, 0));
+  PressKey(VK_RETURN);
+  EXPECT_EQ(memo->GetText(), "o\r\nne\r\ntwo");
+  EXPECT_EQ(memo->CaretPos(), Point(0, 1));
+  TypeText(memo, "x\b\b");  // typed and taken back, then the line break
+  EXPECT_EQ(memo->GetText(), "one\r\ntwo");
+  EXPECT_EQ(memo->CaretPos(), Point(1, 0));
+  memo->SetCaretPos(Point(99, 7));
+  EXPECT_EQ(memo->CaretPos(), Point(3, 1));
+  memo->SetText("\xB0\xA1");  // one double-byte character
+  memo->SetCaretPos(Point(1, 0));
+  EXPECT_EQ(memo->CaretPos(), Point(0, 0));  // never inside a character
+  memo->Lines()->Clear();
+  EXPECT_EQ(memo->CaretPos(), Point(0, 0));
+  PressKey(VK_RETURN);
+  EXPECT_EQ(memo->Lines()->Count(), 1);
+}
+
 TEST_F(StdCtrlsTest, AButtonGivesItsFormItsModalResult) {
   auto* button = Add<TButton>("Ok");
   button->SetModalResult(mrOk);

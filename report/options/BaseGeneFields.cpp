@@ -84,6 +84,8 @@ std::string TfrmBaseGene::DateShown(const std::string& YMDText) {
 
 // ---- date fields ----------------------------------------------------------------------
 
+// Entering reports nothing, so that a message raised just before (a required field
+// that takes the focus) stays recorded.
 bool TfrmBaseGene::CheckDateField(TControl* Control, bool Entering) {
   if (auto* panel = dynamic_cast<TSelectPanel*>(Control)) {
     if (!Entering) return ValidateDateEdits({panel->BeginEdit(), panel->FinalEdit()});
@@ -100,7 +102,6 @@ bool TfrmBaseGene::CheckDateField(TControl* Control, bool Entering) {
     ShowMessage(text + "\r" + "TSelectPanel, TMaskedit, TEdit");
     return false;
   }
-  AddError("");
   return true;
 }
 

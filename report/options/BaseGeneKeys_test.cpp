@@ -150,7 +150,7 @@ TEST_F(KeysTest, APageFocusesItsFirstControlThatCanTakeTheFocus) {
 
 TEST_F(KeysTest, CtrlAltVShowsTheModulesFileProperties) {
   TfrmQxtFixture* form = ShownForm();
-  form->ModulePath = work_ + "QXTR17C.dll";
+  form->ModulePath = work_ + "/QXTR17C.dll";
   std::ofstream(form->ModulePath) << "12345";
   form->edtCode->SetFocus();
   PressKey('V', {ssCtrl, ssAlt});
@@ -158,9 +158,9 @@ TEST_F(KeysTest, CtrlAltVShowsTheModulesFileProperties) {
   EXPECT_EQ(dialogs_.Last().Type, mtInformation);
   EXPECT_EQ(dialogs_.Last().Text.rfind(form->ModulePath + "\r" + "大小: "_gb + "5\r" + "修改时间: "_gb, 0), 0u)
       << dialogs_.Last().Text;
-  form->ShowFileProperties(work_ + "missing.dll");
+  form->ShowFileProperties(work_ + "/missing.dll");
   EXPECT_EQ(dialogs_.Last().Type, mtError);
-  EXPECT_EQ(dialogs_.Last().Text, "找不到文件: "_gb + work_ + "missing.dll");
+  EXPECT_EQ(dialogs_.Last().Text, "找不到文件: "_gb + work_ + "/missing.dll");
   PressKey('V', {ssCtrl, ssAlt, ssShift});  // not exactly Ctrl and Alt
   EXPECT_EQ(dialogs_.Count(), 2);
 }

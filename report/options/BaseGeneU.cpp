@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -194,10 +195,12 @@ std::string LayoutText(int code, std::string_view separator, char fill) {
   return layout.YearFirst ? year + sep + two + sep + two : two + sep + two + sep + year;
 }
 
-// The integer of a trimmed part; -1 when it is none.
+// The 32-bit integer of a trimmed part; -1 when it is none.
 std::int64_t DatePart(std::string_view part) {
   std::int64_t value = -1;
-  return TryStrToInt64(Trim(part), value) ? value : -1;
+  bool integer = TryStrToInt64(Trim(part), value) && value >= std::numeric_limits<std::int32_t>::min() &&
+                 value <= std::numeric_limits<std::int32_t>::max();
+  return integer ? value : -1;
 }
 
 }  // namespace

@@ -161,4 +161,118 @@ TEST(BaseGeneU, RightsString) {
   }
 }
 
+TEST(BaseGeneU, HelpTopics) {
+  struct Case {
+    const char* programId;
+    const char* module;  // '' for no help
+    const char* topic;
+  } cases[] = {
+      {"QXTR17", "QXT", "12170000"},   {"qxtr17", "QXT", "12170000"}, {"QXTB05", "QXT", "13050000"},
+      {"QXTAB05", "QXT", "63050000"},  {"QXTMR12", "QXT", "82120000"}, {"QXTX17", "", ""},
+      {"QXTA", "", ""},                {"QXT", "", ""},               {"QXTAX05", "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string module, topic;
+    EXPECT_EQ(HelpTopicOf(c.programId, module, topic), *c.module != '\0') << c.programId;
+    if (*c.module == '\0') continue;
+    EXPECT_EQ(module, c.module) << c.programId;
+    EXPECT_EQ(topic, c.topic) << c.programId;
+  }
+}
+
+TEST(BaseGeneU, DateMasksAndBlankTextsByCode) {
+  struct Case {
+    int code;
+    const char* separator;
+    const char* mask;
+    const char* blank;
+  } cases[] = {
+      {1, "/", "9999/99/99;1; ", "    /  /  "}, {2, "/", "99/99/9999;1; ", "  /  /    "},
+      {3, "-", "99-99-9999;1; ", "  -  -    "}, {4, "/", "99/99/99;1; ", "  /  /  "},
+      {5, ".", "999.99.99;1; ", "   .  .  "},  {0, "/", "/99/99;1; ", "/  /  "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DateEditMaskOf(c.code, c.separator), c.mask) << c.code;
+    EXPECT_EQ(BlankDateTextOf(c.code, c.separator), c.blank) << c.code;
+  }
+}
+
+TEST(BaseGeneU, NormalizeDateByCodeAndSeparator) {
+  struct Case {
+    const char* text;
+    int code;
+    const char* separator;
+    const char* date;
+  } cases[] = {
+      {"2004/1/5", 1, "/", "20040105"},     {"01/05/2004", 2, "/", "20040105"}, {"05/01/2004", 3, "/", "20040105"},
+      {"93/01/05", 4, "/", "20040105"},     {"093/01/05", 5, "/", "20040105"}, {" 2004 / 01 / 05 ", 1, "/", "20040105"},
+      {"2004/13/45", 1, "/", "20041345"},   // no calendar check here
+      {"2004//05", 1, "/", "2004//05"},     // a part that is no number: the text itself
+      {"2004/x1/05", 1, "/", "2004/x1/05"}, {"2004/01", 1, "/", "2004/01"},
+      {"2004/01/05/09", 1, "/", "20040105"},  // after a third separator nothing counts
+      {"2004-01-05", 1, "-", "20040105"},   {"    /  /  ", 1, "/", ""}, {"", 1, "/", ""},
+      {"2004/01/05", 0, "/", ""},           {"2004/01/05", 9, "/", ""},
+      {"99999999999/01/05", 1, "/", "99999999999/01/05"},  // beyond an integer: no number
+  };
+  for (const Case& c : cases) EXPECT_EQ(NormalizeDateText(c.text, c.code, c.separator), c.date) << c.text << c.code;
+}
+
+TEST(BaseGeneU, NamesOfAList) {
+  EXPECT_TRUE(NameInList("splTA003", "splTA003,splTA015,edPrintDate"));
+  EXPECT_TRUE(NameInList("EDPRINTDATE", "splTA003, edPrintDate "));
+  EXPECT_FALSE(NameInList("splTA00", "splTA003,splTA015"));  // contained, not named
+  EXPECT_FALSE(NameInList("TA003,splTA015", "splTA003,splTA015"));
+  EXPECT_FALSE(NameInList("x", ""));
+}
+
+TEST(BaseGeneU, RequiredEntries) {
+  struct Case {
+    const char* entry;
+    const char* name;
+    int part;
+    bool tested;
+  } cases[] = {
+      {"edtTA001", "edtTA001", 0, true},    {" edtTA001 ; N ", "edtTA001", 0, false}, {"edtTA001;n", "edtTA001", 0, false},
+      {"edtTA001;Y;0", "edtTA001", 0, true}, {"spl;0;2", "spl", 2, false},           {"spl;-1;3", "spl", 3, true},
+      {"spl;;7", "spl", 0, true},            {"spl;x;a", "spl", 0, true},
+  };
+  for (const Case& c : cases) {
+    TRequiredEntry entry = ParseRequiredEntry(c.entry);
+    EXPECT_EQ(entry.Name, c.name) << c.entry;
+    EXPECT_EQ(entry.Part, c.part) << c.entry;
+    EXPECT_EQ(RequiredEntryTested(entry.Check), c.tested) << c.entry;
+  }
+}
+
+TEST(BaseGeneU, LookupRowsAsText) {
+  Variant row = Variant::Of({"A", 2, Variant::Of({"x"}), Variant::Null(), "E", "F"});
+  EXPECT_EQ(JoinRowColumns(row, false, "-"), "A-2--");
+  EXPECT_EQ(JoinRowColumns(row, true, ""), "A2EF");
+  EXPECT_EQ(JoinRowColumns(Variant("plain"), false, "-"), "plain");
+  EXPECT_EQ(RowCells(Variant::CreateArray({0, -1}), false).size(), 0u);
+  Variant fromOne = Variant::CreateArray({1, 5});
+  for (int i = 1; i <= 5; ++i) fromOne[i] = Variant(i);
+  EXPECT_EQ(JoinRowColumns(fromOne, false, ","), "1,2,3");  // up to index 3
+}
+
+class THandlerOwner : public TObject {
+ public:
+  void A(TObject*) {}
+  void B(TObject*) {}
+};
+
+TEST(BaseGeneU, HandlerListKeepsTheFirstOfAName) {
+  THandlerOwner owner;
+  THandlerList list;
+  TMethod a = MakeMethod<&THandlerOwner::A>(&owner), b = MakeMethod<&THandlerOwner::B>(&owner);
+  list.Record("edtDate", "OnExit", a);
+  list.Record("EDTDATE", "OnExit", b);
+  list.Record("edtDate", "OnEnter", TMethod{});  // nothing to keep
+  EXPECT_EQ(list.Find("edtDate", "OnExit"), a);
+  EXPECT_EQ(list.Find("edtDate", "OnEnter"), TMethod{});
+  EXPECT_EQ(list.Count(), 4);
+  list.Clear();
+  EXPECT_EQ(list.Find("edtDate", "OnExit"), TMethod{});
+}
+
 }  // namespace
