@@ -2,18 +2,15 @@
 // Big5 interface) against the same iconv and OpenCC calls made directly.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
-#include <stdlib.h>
 
 #include <opencc/SimpleConverter.hpp>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "bench/Big5Installation.h"
 #include "bench/RatioReporter.h"
 #include "foundation/CodeConverter.h"
-#include "platform/sys/Registry.h"
 #include "platform/text/CodePage.h"
 
 namespace {
@@ -29,26 +26,6 @@ const std::string& MixedText() {
   }();
   return text;
 }
-
-// A host installation in a scratch folder whose client interface is Big5.
-class Big5Installation {
- public:
-  Big5Installation() {
-    char pattern[] = "/tmp/qx_bench_XXXXXX";
-    root_ = ::mkdtemp(pattern);
-    std::ofstream(root_ + "/HalvorantC.ini") << "[CodePage]\nUICodePage=950\nDBCodePage=936\n";
-    std::ofstream(root_ + "/registry.txt") << "[HKEY_LOCAL_MACHINE\\Software\\QWL\\Halvorant]\nClientPath=" << root_
-                                           << "/\n";
-    SetRegistryFile(root_ + "/registry.txt");
-  }
-  ~Big5Installation() {
-    SetRegistryFile("");
-    std::filesystem::remove_all(root_);
-  }
-
- private:
-  std::string root_;
-};
 
 void BM_CodeConverter(benchmark::State& state) {
   Big5Installation installation;
