@@ -24,6 +24,7 @@
 #include "services/appserver/SlipHostDaemonProcess_testsupport.h"
 #include "services/appserver/SlipHostObject.h"
 #include "services/host/Host.h"
+#include "report/options/BaseGeneTestSupport.h"
 
 // What the voucher option form adds after the base initialization: the login to the
 // application server, the rights data, the SQL dialect and the company lines.
@@ -83,52 +84,8 @@ Variant HostParams(const char* user = "DS") {
   return Variant::Of({user, "DEMO", "DEMO", 0, Variant::Of({"switch"})});
 }
 
-class BaseGeneTest : public ::testing::Test {
+class BaseGeneTest : public OptionFormTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qx_basegene_XXXXXX";
-    work_ = mkdtemp(pattern);
-    options_.Data.RepairCalls = 3;
-    inst_ = LayOutDemoInstallation(work_, options_);
-    SetRegistryFile(inst_.RegistryFile);
-    setenv("QX_APPSERVER_DB", inst_.DatabaseFile.c_str(), 1);
-    setenv("QX_HOST_DB", inst_.DatabaseFile.c_str(), 1);
-    RegisterSlipHost();
-    host_ = std::make_unique<THost>(HostConfig());
-  }
-  void TearDown() override {
-    Application->ProcessMessages();
-    for (TfrmQxtTest* form : Forms()) form->Free();
-    SetIsLibrary(true);
-    SetRegistryFile("");
-    for (const char* name : {"QX_APPSERVER_DB", "QX_HOST_DB", "QX_LOGIN_USER", "QX_LOGIN_COMPANY"}) unsetenv(name);
-    fs::remove_all(work_);
-  }
-
-  virtual THostConfig HostConfig() const { return THostConfig{inst_.DatabaseFile}; }
-
- public:
-  // The client INI names this server (and, when given, these code pages).
-  void UseServer(const std::string& address, int port) {
-    TDemoInstallOptions options = options_;
-    options.ServerAddress = address;
-    options.ServerPort = port;
-    options.CreateDatabase = false;
-    LayOutDemoInstallation(work_, options);
-  }
-  void ReplaceInClientIni(const std::string& from, const std::string& to) {
-    std::string path = inst_.ClientPath + "HalvorantC.ini";
-    std::stringstream text;
-    text << std::ifstream(path, std::ios::binary).rdbuf();
-    std::string ini = text.str();
-    ASSERT_NE(ini.find(from), std::string::npos) << from;
-    ini.replace(ini.find(from), from.size(), to);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << ini;
-  }
-  void WriteRegistry(const std::string& text) { std::ofstream(inst_.RegistryFile, std::ios::trunc) << text; }
-
- protected:
-
   TfrmQxtTest* NewForm(const Variant& manager) {
     auto* form = CreateForm<TfrmQxtTest>(nullptr);
     form->SetModulePath(inst_.ClientPath + "C_PKG/QXTR17C.dll");
@@ -150,25 +107,6 @@ class BaseGeneTest : public ::testing::Test {
       if (f == form) return false;
     return true;
   }
-
-  // What the form wrote to its alert logs.
-  std::string AlertLog() const {
-    std::string log;
-    if (!fs::is_directory(inst_.ClientPath + "Log")) return log;
-    for (const auto& entry : fs::directory_iterator(inst_.ClientPath + "Log"))
-      if (entry.path().filename().string().rfind("Alert_BaseGene_", 0) == 0) {
-        std::stringstream text;
-        text << std::ifstream(entry.path()).rdbuf();
-        log += text.str();
-      }
-    return log;
-  }
-
-  std::string work_;
-  TDemoInstallOptions options_;
-  TDemoInstallation inst_;
-  std::unique_ptr<THost> host_;
-  TDialogRecorder dialogs_;
 };
 
 // ---- initialization ------------------------------------------------------------------
