@@ -2,7 +2,6 @@
 #include <typeinfo>
 
 #include "controls/QwRadioGroup.h"
-#include "foundation/LibRTTI.h"
 #include "platform/automation/Automation.h"
 #include "platform/sys/Paths.h"
 #include "platform/text/Gb.h"

@@ -2,7 +2,6 @@
 #include "foundation/LibStrsDate.h"
 #include "foundation/LibStrsText.h"
 #include "platform/automation/Automation.h"
-#include "platform/rtl/Format.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Gb.h"
 #include "report/options/BaseGene.h"

@@ -254,7 +254,7 @@ bool TfrmBaseGene::SetPresetValues(const Variant& Values) {
 
 bool TfrmBaseGene::FindPresetComponent(const Variant& Item, TComponent*& Component) const {
   Variant name;
-  if (!ElementAt(Item, 1, name) || !IsPlainValue(name)) return false;
+  if (!ElementAt(Item, 1, name) || !IsPlainValue(name) || CellText(name).empty()) return false;
   Component = FindComponent(CellText(name));
   return Component != nullptr;
 }
