@@ -9,6 +9,7 @@
 #include "bench/RatioReporter.h"
 #include "platform/text/Gb.h"
 #include "report/options/BaseGeneFixture.h"
+#include "report/options/ReportOptionsReg.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr int kRows = 10000;
 // The fixture form with its options declared and a long list of chosen documents.
 class TListForm {
  public:
-  TListForm() : form_(CreateForm<TfrmQxtFixture>(nullptr)) {
+  TListForm() : form_((RegisterReportOptionsClasses(), CreateForm<TfrmQxtFixture>(nullptr))) {
     form_->SetupOptions();
     const std::string customer = form_->QwConverter->GBToBig5("华信精密机械股份有限公司 叫修报价单"_gb);
     for (int i = 0; i < kRows; ++i)

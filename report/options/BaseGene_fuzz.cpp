@@ -13,6 +13,7 @@
 #include "platform/automation/VariantCodec.h"
 #include "platform/ui/Dialogs.h"
 #include "report/options/BaseGeneFixture.h"
+#include "report/options/ReportOptionsReg.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ void Lookup(TfrmQxtFixture& form, const Variant& reply, unsigned selector) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {
+    RegisterReportOptionsClasses();
     SetDialogResponder([](TDialogRequest&) { return mbOK; });
     return true;
   }();
