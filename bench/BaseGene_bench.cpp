@@ -8,7 +8,7 @@
 #include "bench/Big5Installation.h"
 #include "bench/RatioReporter.h"
 #include "platform/text/Gb.h"
-#include "report/options/BaseGeneFixture.h"
+#include "report/options/BaseGeneFixture_testsupport.h"
 #include "report/options/ReportOptionsReg.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/text/Gb.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Paint.h"
-#include "report/options/BaseGeneTestSupport.h"
+#include "report/options/BaseGene_testsupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/Gb.h"
 #include "platform/ui/Input.h"
-#include "report/options/BaseGeneTestSupport.h"
+#include "report/options/BaseGene_testsupport.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/automation/Automation.h"
 #include "platform/automation/VariantCodec.h"
 #include "platform/ui/Dialogs.h"
-#include "report/options/BaseGeneFixture.h"
+#include "report/options/BaseGeneFixture_testsupport.h"
 #include "report/options/ReportOptionsReg.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "services/appserver/SlipHostDaemonProcess_testsupport.h"
 #include "services/appserver/SlipHostObject.h"
 #include "services/host/Host.h"
-#include "report/options/BaseGeneTestSupport.h"
+#include "report/options/BaseGene_testsupport.h"
 
 // What the voucher option form adds after the base initialization: the login to the
 // application server, the rights data, the SQL dialect and the company lines.

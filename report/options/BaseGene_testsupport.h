@@ -13,8 +13,8 @@
 
 #include "demo/DemoInstall.h"
 #include "platform/sys/Registry.h"
-#include "platform/ui/DialogRecorder.h"
-#include "report/options/BaseGeneFixture.h"
+#include "platform/ui/DialogRecorder_testsupport.h"
+#include "report/options/BaseGeneFixture_testsupport.h"
 #include "services/appserver/SlipHostObject.h"
 #include "services/host/Host.h"
 
