@@ -1,0 +1,128 @@
+#pragma once
+// The printer object of a report: the page store that generation records pages into,
+// with its status, cancel flag and progress, the paper size and the 600-dpi page canvas
+// with its scale factors; and the print context the controls draw through.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Canvas.h"
+#include "platform/qrep/QuickRpt.h"
+
+class TQREvaluator;
+
+enum TQRPrinterStatus { mpReady = 0, mpBusy = 1, mpFinished = 2 };
+
+// The page canvas's resolution.
+inline constexpr int qrPrinterDpi = 600;
+
+// Where a band was printed: on which report page, at which height of the stored page
+// (printer pixels from the sheet's top edge), and how tall.
+struct TQRPlacedBand {
+  TQRCustomBand* Band = nullptr;
+  std::string Name;
+  int ReportPage = 0;
+  int Top = 0;
+  int Height = 0;
+};
+
+// One stored sheet: what was drawn on it and where its bands went.
+class TQRStoredPage {
+ public:
+  TQRStoredPage(int width, int height);
+  ~TQRStoredPage();
+  TQRStoredPage(const TQRStoredPage&) = delete;
+  TQRStoredPage& operator=(const TQRStoredPage&) = delete;
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  TRecordingCanvas& Canvas() { return canvas_; }
+  const TRecordingCanvas& Canvas() const { return canvas_; }
+  std::vector<TQRPlacedBand>& Bands() { return bands_; }
+  const std::vector<TQRPlacedBand>& Bands() const { return bands_; }
+
+ private:
+  int width_;
+  int height_;
+  TRecordingCanvas canvas_;
+  std::vector<TQRPlacedBand> bands_;
+};
+
+class TQRPrinter : public TComponent {
+  QX_CLASS(TQRPrinter, TComponent)
+  explicit TQRPrinter(TComponent* owner);
+  ~TQRPrinter() override;
+
+  TQRPrinterStatus Status() const { return status_; }
+  // Asks the generation under way to stop after the page in hand.
+  void Cancel() { cancelled_ = true; }
+  bool Cancelled() const { return cancelled_; }
+  // Percent of the rows done.
+  int Progress() const { return progress_; }
+  void SetProgress(int percent);
+
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& title) { title_ = title; }
+  // The sheet in tenths of a millimetre.
+  int PaperWidth() const { return paperWidth_; }
+  int PaperLength() const { return paperLength_; }
+  // Printer pixels per tenth of a millimetre.
+  double XFactor() const { return qrPrinterDpi / 254.0; }
+  double YFactor() const { return qrPrinterDpi / 254.0; }
+  int XSize(double tenthMM) const;  // tenths of a millimetre to printer pixels
+  int YSize(double tenthMM) const;
+
+  // Generation: BeginDoc drops the stored pages and makes the printer busy; NewPage
+  // adds a sheet whose canvas is Canvas; EndDoc finishes (status 2) unless cancelled.
+  void BeginDoc(int paperWidth, int paperLength);
+  void NewPage();
+  void EndDoc();
+  // A stopped generation: the printer is ready again, its pages incomplete.
+  void AbortDoc();
+  TCanvas& Canvas();  // EInvalidOperation without a page
+
+  int PageCount() const { return static_cast<int>(pages_.size()); }
+  TQRStoredPage& Page(int number);  // 1-based; EListError outside 1..PageCount
+  const TQRStoredPage& Page(int number) const;
+
+  // Told after each sheet is added (its number) and when the progress changes.
+  std::function<void(int page)> OnPageAvailable;
+  std::function<void(int percent)> OnProgress;
+  // Set while a preview shows the pages.
+  bool ShowingPreview() const { return showingPreview_; }
+  void SetShowingPreview(bool value) { showingPreview_ = value; }
+
+ private:
+  TQRPrinterStatus status_ = mpReady;
+  bool cancelled_ = false;
+  int progress_ = 0;
+  std::string title_;
+  int paperWidth_ = 2100;
+  int paperLength_ = 2970;
+  std::vector<std::unique_ptr<TQRStoredPage>> pages_;
+  bool showingPreview_ = false;
+};
+
+// What the controls of a band print through: the page canvas, the scale from design
+// pixels to printer pixels, the report and its run values.
+class TQRPrintContext {
+ public:
+  TQRPrintContext(TQuickRep& report, TQRPrinter& printer);
+
+  TQuickRep& Report() const { return report_; }
+  TQRPrinter& Printer() const { return printer_; }
+  TCanvas& Canvas() const { return printer_.Canvas(); }
+  // Printer pixels per design pixel (the report's zoom taken out).
+  double Scale() const { return scale_; }
+  int ToPrinter(int designPixels) const;
+  // Sets the canvas font to `font` at the printer's resolution.
+  void SelectFont(TFont& font) const;
+  // Gives an evaluator the report's data sets, its functions and the run values
+  // (PAGENUMBER, REPORTTITLE, RECORDNUMBER, RECORDCOUNT).
+  void SetupEvaluator(TQREvaluator& evaluator) const;
+
+ private:
+  TQuickRep& report_;
+  TQRPrinter& printer_;
+  double scale_;
+};

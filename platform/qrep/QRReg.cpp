@@ -1,0 +1,16 @@
+#include "platform/qrep/QRReg.h"
+
+#include "platform/qrep/QRCtrls.h"
+#include "platform/ui/UiClasses.h"
+
+void RegisterQrepClasses() {
+  static const bool registered = [] {
+    RegisterUiClasses();
+    RegisterClasses({TQuickRep::StaticClass(), TQRBand::StaticClass(), TQRChildBand::StaticClass(),
+                     TQRGroup::StaticClass(), TQRLabel::StaticClass(), TQRDBText::StaticClass(),
+                     TQRDBIDText::StaticClass(), TQRExpr::StaticClass(), TQRMemo::StaticClass(),
+                     TQRSysData::StaticClass(), TQRImage::StaticClass(), TQRShape::StaticClass()});
+    return true;
+  }();
+  (void)registered;
+}
