@@ -88,14 +88,22 @@ void DrawQRShape(TQRPrintContext& context, TQRShapeType shape, const TPen& pen, 
     case qrsRightAndLeft:
       DrawEdge(canvas, box, TEdge::Left);
       return DrawEdge(canvas, box, TEdge::Right);
-    default:
+    case qrsCircle:
       canvas.Brush()->Assign(&brush);
-      canvas.Rectangle(box);
+      return canvas.Ellipse(box);
+    case qrsRoundRect: {
+      canvas.Brush()->Assign(&brush);
+      const int corner = std::min(box.Width(), box.Height()) / 4;
+      return canvas.RoundRect(box, corner, corner);
+    }
+    case qrsRectangle:
+      canvas.Brush()->Assign(&brush);
+      return canvas.Rectangle(box);
   }
 }
 
 void DrawQRPicture(TQRPrintContext& context, const TRect& target, const TBitmap& picture) {
-  context.Canvas().Draw(target.Left, target.Top, &picture);
+  context.Canvas().StretchDraw(target, &picture);
 }
 
 template <class T>
@@ -211,7 +219,7 @@ void TQRCustomLabel::Print(TQRPrintContext& context, TPoint origin, int height) 
     int x = box.Left;
     if (Alignment() == taRightJustify) x = box.Right - w;
     else if (Alignment() == taCenter) x = box.Left + (box.Width() - w) / 2;
-    canvas.DrawText(lines_[i], Rect(x, y, x + w, y + lineHeight_), TTextFormat{tfSingleLine, tfNoPrefix});
+    canvas.TextOut(x, y, lines_[i]);
   }
   DrawFrame(context, box);
 }

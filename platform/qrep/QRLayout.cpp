@@ -133,8 +133,11 @@ void TQRLayouter::StartPage() {
   pageOpen_ = true;
   pageClosed_ = frameEnded_ = false;
   rowsOnPage_ = 0;
-  if (report_.PrintPicture() && !report_.Background()->Empty())
-    printer_.Canvas().Draw(0, base, report_.Background());
+  if (report_.PrintPicture()) {
+    const TRect sheetArea = Rect(0, base, printer_.XSize(printer_.PaperWidth()), base + area);
+    if (const TMetafile* picture = report_.BackgroundPage()) picture->Play(printer_.Canvas(), sheetArea);
+    if (!report_.Background()->Empty()) printer_.Canvas().StretchDraw(sheetArea, report_.Background());
+  }
   if (TQRCustomBand* attach = report_.PageAttachBand()) attach->SetHeight(designedHeights_[attach]);
   report_.OnStartPage(&report_);
   if (pageHeader_ != nullptr && (number > 1 || report_.Options().Contains(FirstPageHeader))) PrintBand(pageHeader_);

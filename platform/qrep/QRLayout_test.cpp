@@ -99,6 +99,12 @@ class LayoutTest : public ::testing::Test {
         if (band.Name == name) found.push_back(band);
     return found;
   }
+  static std::vector<std::string> Texts(const TQRStoredPage& page) {
+    std::vector<std::string> texts;
+    for (const TMetafileRecord& record : page.Metafile().Records())
+      if (record.Op == TMetafileOp::TextOut) texts.push_back(record.Text);
+    return texts;
+  }
   std::string Field(const char* name) const { return data_->FieldByName(name)->AsString(); }
 
   // The voucher frame: a group per document that is also the page-start band, the
@@ -283,9 +289,7 @@ TEST_F(LayoutTest, HalfPageStylePutsTwoReportPagesOnASheet) {
   EXPECT_EQ(printer.Page(2).Bands().front().ReportPage, 3);
   EXPECT_EQ(printer.Page(2).Bands().front().Top, 0);
   // The number is drawn on the sheet of its page.
-  bool drawn = false;
-  for (const TCanvasCall& call : printer.Page(2).Canvas().CallsOf(TCanvasOp::DrawText)) drawn |= call.Text == "3";
-  EXPECT_TRUE(drawn);
+  EXPECT_EQ(Texts(printer.Page(2)), (std::vector<std::string>{"3"}));
 }
 
 TEST_F(LayoutTest, StretchingControlsGrowTheirBand) {
@@ -308,10 +312,7 @@ TEST_F(LayoutTest, StretchingControlsGrowTheirBand) {
   ASSERT_EQ(expanded.size(), 2u);
   EXPECT_NEAR(expanded[0], (3 * 77 - 125) * 254.0 / 600, 1e-9);
   EXPECT_EQ(expanded[1], 0);
-  std::vector<std::string> lines;
-  for (const TCanvasCall& call : report_->QRPrinter()->Page(1).Canvas().CallsOf(TCanvasOp::DrawText))
-    lines.push_back(call.Text);
-  EXPECT_EQ(lines, (std::vector<std::string>{"aaaaaa", "bbbbbb", "cccccc", "short"}));
+  EXPECT_EQ(Texts(report_->QRPrinter()->Page(1)), (std::vector<std::string>{"aaaaaa", "bbbbbb", "cccccc", "short"}));
 }
 
 TEST_F(LayoutTest, TotalsAddThePrintedRowsAndResetPerGroup) {

@@ -5,7 +5,7 @@
 #include "platform/qrep/QRExpr.h"
 #include "platform/ui/Controls.h"
 
-TQRStoredPage::TQRStoredPage(int width, int height) : width_(width), height_(height) {}
+TQRStoredPage::TQRStoredPage(int width, int height) : metafile_(width, height, qrPrinterDpi) {}
 TQRStoredPage::~TQRStoredPage() = default;
 
 QX_PUBLISHED(TQRPrinter) {}

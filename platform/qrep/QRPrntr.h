@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Metafile.h"
 #include "platform/qrep/QuickRpt.h"
 
 class TQREvaluator;
@@ -27,24 +27,23 @@ struct TQRPlacedBand {
   int Height = 0;
 };
 
-// One stored sheet: what was drawn on it and where its bands went.
+// One stored sheet: the recorded page (printer pixels at 600 dpi) and where its bands went.
 class TQRStoredPage {
  public:
   TQRStoredPage(int width, int height);
   ~TQRStoredPage();
   TQRStoredPage(const TQRStoredPage&) = delete;
   TQRStoredPage& operator=(const TQRStoredPage&) = delete;
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  TRecordingCanvas& Canvas() { return canvas_; }
-  const TRecordingCanvas& Canvas() const { return canvas_; }
+  int Width() const { return metafile_.Width(); }
+  int Height() const { return metafile_.Height(); }
+  TMetafile& Metafile() { return metafile_; }
+  const TMetafile& Metafile() const { return metafile_; }
+  TCanvas& Canvas() { return metafile_.Canvas(); }
   std::vector<TQRPlacedBand>& Bands() { return bands_; }
   const std::vector<TQRPlacedBand>& Bands() const { return bands_; }
 
  private:
-  int width_;
-  int height_;
-  TRecordingCanvas canvas_;
+  TMetafile metafile_;
   std::vector<TQRPlacedBand> bands_;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Metafile.h"
 #include "platform/qrep/QRLayout.h"
 #include "platform/qrep/QRPrntr.h"
 #include "platform/ui/Publish.h"
@@ -283,6 +284,8 @@ void TQuickRep::SetDataSet(TDataSet* dataSet) {
 void TQuickRep::SetFunctions(TStrings* functions) { functions_->Assign(functions); }
 
 void TQuickRep::SetBackground(TBitmap* picture) { background_->Assign(picture); }
+
+void TQuickRep::SetBackgroundPage(const TMetafile& page) { backgroundPage_ = std::make_unique<TMetafile>(page); }
 
 void TQuickRep::SetBandRef(TQRCustomBand*& ref, TQRCustomBand* band) {
   ref = band;

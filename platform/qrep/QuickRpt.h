@@ -22,6 +22,7 @@ class TQRGroup;
 class TQRLayouter;
 class TBitmap;
 class TCanvas;
+class TMetafile;
 
 // Paper sizes in the order the print dialogs list them.
 enum class TQRPaperSize {
@@ -252,9 +253,12 @@ class TQuickRep : public TCustomControl {
   // 0 one report page per sheet, 2 two report pages per sheet (half page).
   int PageStyle() const { return pageStyle_; }
   void SetPageStyle(int style) { pageStyle_ = style; }
-  // The picture printed under the bands of every page when PrintPicture is set.
+  // The picture printed under the bands of every page when PrintPicture is set, filling
+  // the report page; a recorded page drawn in code goes under it.
   TBitmap* Background() const { return background_.get(); }
   void SetBackground(TBitmap* picture);
+  const TMetafile* BackgroundPage() const { return backgroundPage_.get(); }
+  void SetBackgroundPage(const TMetafile& page);
   bool PrintPicture() const { return printPicture_; }
   void SetPrintPicture(bool value) { printPicture_ = value; }
 
@@ -319,6 +323,7 @@ class TQuickRep : public TCustomControl {
   std::unique_ptr<TStrings> functions_;
   int pageStyle_ = qrPageStyleNormal;
   std::unique_ptr<TBitmap> background_;
+  std::unique_ptr<TMetafile> backgroundPage_;
   bool printPicture_ = false;
   TQRCustomBand* pageStart_ = nullptr;
   TQRCustomBand* pageDetail_ = nullptr;
