@@ -1,6 +1,7 @@
 #include "platform/qrep/QRReg.h"
 
 #include "platform/qrep/QRCtrls.h"
+#include "platform/qrep/QRPreview.h"
 #include "platform/ui/UiClasses.h"
 
 void RegisterQrepClasses() {
@@ -9,7 +10,8 @@ void RegisterQrepClasses() {
     RegisterClasses({TQuickRep::StaticClass(), TQRBand::StaticClass(), TQRChildBand::StaticClass(),
                      TQRGroup::StaticClass(), TQRLabel::StaticClass(), TQRDBText::StaticClass(),
                      TQRDBIDText::StaticClass(), TQRExpr::StaticClass(), TQRMemo::StaticClass(),
-                     TQRSysData::StaticClass(), TQRImage::StaticClass(), TQRShape::StaticClass()});
+                     TQRSysData::StaticClass(), TQRImage::StaticClass(), TQRShape::StaticClass(),
+                     TQRPreview::StaticClass()});
     return true;
   }();
   (void)registered;

@@ -6,6 +6,8 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/qrep/QRLayout.h"
+#include "platform/qrep/QRPreview.h"
+#include "platform/qrep/QRPrnSu.h"
 #include "platform/qrep/QRPrntr.h"
 #include "platform/ui/Publish.h"
 
@@ -324,7 +326,16 @@ void TQuickRep::Preview() {
     layouter.Run([this] { OnPreview(printer_); });
     return;
   }
-  layouter.Run();
+  if (!layouter.Run()) return;
+  auto* preview = CreateForm<TQRStandardPreview>(nullptr);
+  try {
+    preview->QRPreview->SetQRPrinter(printer_);
+    preview->ShowModal();
+  } catch (...) {
+    preview->Free();
+    throw;
+  }
+  preview->Free();
 }
 
 bool TQuickRep::Print() {
@@ -332,4 +343,15 @@ bool TQuickRep::Print() {
   return Prepare();
 }
 
-void TQuickRep::PrinterSetup() { SetTag(0); }
+void TQuickRep::PrinterSetup() {
+  auto* dialog = CreateForm<TQRPrinterSetup>(nullptr);
+  bool confirmed = false;
+  try {
+    confirmed = dialog->Execute(*printerSettings_);
+  } catch (...) {
+    dialog->Free();
+    throw;
+  }
+  dialog->Free();
+  SetTag(confirmed ? 0 : 1);
+}

@@ -1,0 +1,50 @@
+#include "platform/qrep/QRPrgres.h"
+
+QX_PUBLISHED(TQRProgressForm) {}
+
+TQRProgressForm::TQRProgressForm(TComponent* owner) : TForm(owner) {
+  SetCaption("Generating report");
+  SetBorderStyle(bsDialog);
+  SetPosition(poScreenCenter);
+  SetBounds(0, 0, 260, 110);
+  lblInfo = new TLabel(this);
+  lblInfo->SetName("lblInfo");
+  lblInfo->SetParent(this);
+  lblInfo->SetBounds(16, 16, 220, 17);
+  btnCancel = new TButton(this);
+  btnCancel->SetName("btnCancel");
+  btnCancel->SetParent(this);
+  btnCancel->SetBounds(92, 44, 75, 25);
+  btnCancel->SetCaption("Cancel");
+  btnCancel->SetCancel(true);
+  btnCancel->OnClick = MakeMethod<&TQRProgressForm::CancelClick>(this);
+  ShowPercent(0);
+}
+
+TQRProgressForm::~TQRProgressForm() { SetPrinter(nullptr); }
+
+void TQRProgressForm::SetPrinter(TQRPrinter* printer) {
+  if (printer_ != nullptr) {
+    printer_->OnProgress = nullptr;
+    printer_->RemoveFreeNotification(this);
+  }
+  printer_ = printer;
+  if (printer_ == nullptr) return;
+  printer_->FreeNotification(this);
+  printer_->OnProgress = [this](int percent) { ShowPercent(percent); };
+  ShowPercent(printer_->Progress());
+}
+
+void TQRProgressForm::Notification(TComponent* component, TOperation operation) {
+  TForm::Notification(component, operation);
+  if (operation == opRemove && component == printer_) printer_ = nullptr;
+}
+
+void TQRProgressForm::CancelClick(TObject*) {
+  if (printer_ != nullptr) printer_->Cancel();
+}
+
+void TQRProgressForm::ShowPercent(int percent) {
+  percent_ = percent;
+  lblInfo->SetCaption(IntToStr(percent) + "%");
+}
