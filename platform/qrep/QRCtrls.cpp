@@ -215,6 +215,7 @@ void TQRCustomLabel::Print(TQRPrintContext& context, TPoint origin, int height) 
   int y = origin.Y;
   for (std::size_t i = 0; i < lines_.size(); ++i, y += lineHeight_) {
     if (i > 0 && y + lineHeight_ > box.Bottom) break;
+    if (lines_[i].empty()) continue;
     const int w = canvas.TextWidth(lines_[i]);
     int x = box.Left;
     if (Alignment() == taRightJustify) x = box.Right - w;

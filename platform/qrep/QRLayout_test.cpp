@@ -5,29 +5,9 @@
 #include "platform/db/DBClient.h"
 #include "platform/db/DataPacket.h"
 #include "platform/qrep/QRCtrls.h"
+#include "platform/qrep/QRTestEvents.h"
 
 namespace {
-
-// Forwards the report's events to the test's functions.
-class THandlers : public TObject {
- public:
-  std::function<void(TQRCustomBand*, bool&)> Before;
-  std::function<void(TQRCustomBand*, bool)> After;
-  std::function<void(TQuickRep*)> PageStarted;
-  std::function<void(TObject*, std::string&)> Printing;
-  void BandBefore(TQRCustomBand* band, bool& print) {
-    if (Before) Before(band, print);
-  }
-  void BandAfter(TQRCustomBand* band, bool printed) {
-    if (After) After(band, printed);
-  }
-  void StartPage(TQuickRep* report) {
-    if (PageStarted) PageStarted(report);
-  }
-  void Print(TObject* sender, std::string& value) {
-    if (Printing) Printing(sender, value);
-  }
-};
 
 // A report on a 100 x 100 mm custom page without margins: 2362 printer pixels high;
 // design pixels are 6.25 printer pixels.
@@ -69,8 +49,8 @@ class LayoutTest : public ::testing::Test {
     band->SetParent(report_);
     band->SetBandType(type);
     band->SetBounds(0, top, 400, height);
-    band->BeforePrint = MakeMethod<&THandlers::BandBefore>(&handlers_);
-    band->AfterPrint = MakeMethod<&THandlers::BandAfter>(&handlers_);
+    band->BeforePrint = MakeMethod<&TQRTestEvents::BandBefore>(&handlers_);
+    band->AfterPrint = MakeMethod<&TQRTestEvents::BandAfter>(&handlers_);
     return band;
   }
   template <class T>
@@ -153,7 +133,7 @@ class LayoutTest : public ::testing::Test {
   }
 
   TComponent owner_{nullptr};
-  THandlers handlers_;
+  TQRTestEvents handlers_;
   TClientDataSet* data_ = new TClientDataSet(&owner_);
   TQuickRep* report_ = new TQuickRep(&owner_);
   TQRGroup* start_ = nullptr;
@@ -270,10 +250,10 @@ TEST_F(LayoutTest, HalfPageStylePutsTwoReportPagesOnASheet) {
   auto* pageNo = AddControl<TQRSysData>(start_, "PageNo", 0, 0, 80, 16);
   pageNo->SetData(qrsPageNumber);
   std::vector<std::string> pageTexts;
-  pageNo->OnPrint = MakeMethod<&THandlers::Print>(&handlers_);
+  pageNo->OnPrint = MakeMethod<&TQRTestEvents::Print>(&handlers_);
   handlers_.Printing = [&](TObject*, std::string& value) { pageTexts.push_back(value); };
   std::vector<int> started;
-  report_->OnStartPage = MakeMethod<&THandlers::StartPage>(&handlers_);
+  report_->OnStartPage = MakeMethod<&TQRTestEvents::StartPage>(&handlers_);
   handlers_.PageStarted = [&](TQuickRep* report) { started.push_back(report->PageNumber()); };
   report_->SetPageStyle(qrPageStyleHalf);
   ASSERT_TRUE(report_->Prepare());
@@ -328,7 +308,7 @@ TEST_F(LayoutTest, TotalsAddThePrintedRowsAndResetPerGroup) {
   auto* count = AddControl<TQRExpr>(AddBand("Summary", rbSummary, 60, 20), "Count", 0, 0, 80, 16);
   count->SetExpression("COUNT");
   std::vector<std::string> values;
-  total->OnPrint = count->OnPrint = MakeMethod<&THandlers::Print>(&handlers_);
+  total->OnPrint = count->OnPrint = MakeMethod<&TQRTestEvents::Print>(&handlers_);
   handlers_.Printing = [&](TObject*, std::string& value) { values.push_back(value); };
   ASSERT_TRUE(report_->Prepare());
   EXPECT_EQ(values, (std::vector<std::string>{"15", "3", "7"}));

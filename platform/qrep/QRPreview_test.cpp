@@ -7,6 +7,7 @@
 #include "platform/qrep/QRPrgres.h"
 #include "platform/qrep/QRPrinters.h"
 #include "platform/qrep/QRPrnSu.h"
+#include "platform/qrep/QRTestEvents.h"
 
 namespace {
 
@@ -24,22 +25,6 @@ class TFakePrintSystem : public TQRPrintSystem {
   }
 };
 
-class THooks : public TObject {
- public:
-  std::function<void(TQRCustomBand*, bool)> After;
-  std::function<void(TObject*)> Previewing;
-  std::function<void(TObject*, int)> PageAvailable;
-  void BandAfter(TQRCustomBand* band, bool printed) {
-    if (After) After(band, printed);
-  }
-  void Preview(TObject* sender) {
-    if (Previewing) Previewing(sender);
-  }
-  void Available(TObject* sender, int page) {
-    if (PageAvailable) PageAvailable(sender, page);
-  }
-};
-
 // A Letter report of `rows` rows, 20 rows a page.
 class OutputTest : public ::testing::Test {
  protected:
@@ -50,7 +35,7 @@ class OutputTest : public ::testing::Test {
     detail_->SetParent(report_);
     detail_->SetBandType(rbDetail);
     detail_->SetHeight(40);
-    detail_->AfterPrint = MakeMethod<&THooks::BandAfter>(&hooks_);
+    detail_->AfterPrint = MakeMethod<&TQRTestEvents::BandAfter>(&hooks_);
   }
   ~OutputTest() override {
     SetQRPrintSystem(nullptr);
@@ -65,7 +50,7 @@ class OutputTest : public ::testing::Test {
   }
 
   std::shared_ptr<TFakePrintSystem> system_;
-  THooks hooks_;
+  TQRTestEvents hooks_;
   TComponent owner_{nullptr};
   TClientDataSet* data_ = new TClientDataSet(&owner_);
   TQuickRep* report_ = new TQuickRep(&owner_);
@@ -142,12 +127,12 @@ TEST_F(OutputTest, PreviewFollowsThePagesAsTheyArrive) {
   Fill(45);
   auto* preview = new TQRPreview(&owner_);
   std::vector<int> available;
-  preview->OnPageAvailable = MakeMethod<&THooks::Available>(&hooks_);
+  preview->OnPageAvailable = MakeMethod<&TQRTestEvents::Available>(&hooks_);
   hooks_.PageAvailable = [&](TObject* sender, int page) {
     EXPECT_EQ(sender, preview);
     available.push_back(page);
   };
-  report_->OnPreview = MakeMethod<&THooks::Preview>(&hooks_);
+  report_->OnPreview = MakeMethod<&TQRTestEvents::Preview>(&hooks_);
   int previews = 0;
   hooks_.Previewing = [&](TObject* sender) {
     ++previews;
