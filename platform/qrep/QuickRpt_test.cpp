@@ -5,6 +5,8 @@
 #include "platform/classes/FormText.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/db/DBClient.h"
+#include "platform/db/DataPacket.h"
+#include "platform/qrep/QRPrntr.h"
 #include "platform/qrep/QRCtrls.h"
 #include "platform/qrep/QRReg.h"
 #include "platform/text/Gb.h"
@@ -233,6 +235,35 @@ TEST_F(LayoutTextTest, WrittenTextReadsBackToTheSameText) {
   TLayoutForm* copy = Read(written);
   EXPECT_EQ(WriteComponentText(copy), written);
   EXPECT_EQ(Find<TQuickRep>(copy, "QuickRep1")->PageEndBand(), copy->FindComponent("ChildBand1"));
+}
+
+// The layout read from form text generates over rows filled here: a document per page
+// pair (half-page sheets), its memo stretching, the status by its code, the total.
+TEST_F(LayoutTextTest, GeneratesFromTheFormText) {
+  TLayoutForm* form = Read(LayoutText());
+  auto* data = Find<TClientDataSet>(form, "ClientDataSet1");
+  TDataPacketBuilder b;
+  for (const char* field : {"TA001", "TA002", "TA010", "TA031"}) b.AddField(field, ftString);
+  b.AddField("QTY", ftInteger);
+  b.AddRow({Variant("E101"), Variant("0001"), Variant(std::string(400, 'x')), Variant("1"), Variant(2)});
+  b.AddRow({Variant("E101"), Variant("0001"), Variant("short"), Variant("0"), Variant(3)});
+  b.AddRow({Variant("E101"), Variant("0002"), Variant("next"), Variant("9"), Variant(4)});
+  data->SetData(b.Build());
+  auto* report = Find<TQuickRep>(form, "QuickRep1");
+  report->BeforePrint = nullptr;
+  ASSERT_TRUE(report->Prepare());
+  TQRPrinter& printer = *report->QRPrinter();
+  ASSERT_EQ(printer.PageCount(), 1);  // two documents, two report pages, one sheet
+  std::vector<std::string> texts, bands;
+  for (const TMetafileRecord& r : printer.Page(1).Metafile().Records())
+    if (r.Op == TMetafileOp::TextOut) texts.push_back(r.Text);
+  for (const TQRPlacedBand& band : printer.Page(1).Bands()) bands.push_back(std::to_string(band.ReportPage) + band.Name);
+  EXPECT_EQ(bands, (std::vector<std::string>{"1QRGroup1", "1DetailBand1", "1DetailBand1", "1GroupFooter1",
+                                             "1ChildBand1", "2QRGroup1", "2DetailBand1", "2GroupFooter1",
+                                             "2ChildBand1"}));
+  for (const char* expected : {"维修中", "未处理", "5", "4", "Page 1", "Page 2", "9"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), Gb(expected)), texts.end()) << expected;
+  EXPECT_GT(printer.Page(1).Bands()[1].Height, printer.Page(1).Bands()[2].Height);  // the long memo grew
 }
 
 TEST_F(LayoutTextTest, PagePaperSizesAndUnits) {
