@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "platform/db/DBClient.h"
 #include "platform/db/DataPacket.h"
 #include "platform/qrep/QRPrgres.h"
 #include "platform/qrep/QRPrinters.h"
 #include "platform/qrep/QRPrnSu.h"
 #include "platform/qrep/QRTestEvents.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/sys/Paths.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/Gb.h"
 
 namespace {
 
@@ -68,6 +76,34 @@ TEST_F(OutputTest, PrintersAreTheDestinationsThenPdf) {
   system_->Default.clear();
   EXPECT_EQ(QRPrinterName(-1), "PDF");
   EXPECT_EQ(QRPrinterNames(), (std::vector<std::string>{"PDF"}));
+}
+
+TEST_F(OutputTest, NewPrintFilesAreNamedAfterTitleAndTime) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("qxprint-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  setenv("QX_PRINT_DIR", folder.c_str(), 1);
+  SetSystemCodePage(936);
+  SetClock([] { return TDateTime(EncodeDate(2024, 3, 5).Value + EncodeTime(14, 7, 9, 0).Value); });
+  struct Case {
+    std::string Title;
+    std::string Name;
+  } cases[] = {
+      {"一般叫修单"_gb, "一般叫修单_20240305140709.pdf"},
+      {"a/b\\c\td", "a_b_c_d_20240305140709.pdf"},
+      {"../..", "_.._20240305140709.pdf"},
+      {" .hidden", "hidden_20240305140709.pdf"},
+      {"", "report_20240305140709.pdf"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NewPrintFileName(c.Title), (folder / c.Name).string()) << c.Name;
+  std::ofstream(folder / "report_20240305140709.pdf") << "taken";
+  std::ofstream(folder / "report_20240305140709_2.pdf") << "taken";
+  EXPECT_EQ(NewPrintFileName(""), (folder / "report_20240305140709_3.pdf").string());
+  EXPECT_EQ(NewPrintFileName(std::string(300, 'x')).size(), (folder / "x").string().size() + 99 + 19);
+  unsetenv("QX_PRINT_DIR");
+  EXPECT_EQ(NewPrintFileName("t").rfind(TempFolder(), 0), 0u);
+  SetClock(nullptr);
+  SetSystemCodePage(0);
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(OutputTest, PrinterSetupIsAnsweredByTheModalResponder) {

@@ -1,8 +1,14 @@
 #include "platform/qrep/QRPrinters.h"
 
 #include <cups/cups.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+
+#include "platform/rtl/DateTime.h"
+#include "platform/sys/Paths.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 
@@ -99,4 +105,48 @@ std::string QRPrinterName(int index) {
     throw EQRPrintError("Printer " + std::to_string(index) + " is not installed (there are " +
                         std::to_string(names.size()) + " printers)");
   return names[static_cast<std::size_t>(index)];
+}
+
+namespace {
+
+// No path separators, control characters or leading dots; at most 100 bytes, cut at a
+// character's start.
+std::string FileNamePart(const std::string& title) {
+  std::string name;
+  for (char c : CPToUtf8(title, SystemCodePage())) {
+    const auto b = static_cast<unsigned char>(c);
+    name += (b < 0x20 || c == '/' || c == '\\' || c == 0x7F) ? '_' : c;
+  }
+  std::size_t first = name.find_first_not_of(". ");
+  name = first == std::string::npos ? std::string() : name.substr(first);
+  if (name.size() > 100) {
+    std::size_t cut = 100;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return name.empty() ? "report" : name;
+}
+
+std::string PrintFolder() {
+  const char* folder = std::getenv("QX_PRINT_DIR");
+  std::string path = folder && *folder ? folder : TempFolder();
+  if (path.back() != '/') path += '/';
+  return path;
+}
+
+}  // namespace
+
+std::string NewPrintFileName(const std::string& title) {
+  const std::string stem = PrintFolder() + FileNamePart(title) + "_" + FormatDateTime("yyyymmddhhnnss", Now());
+  std::string name = stem + ".pdf";
+  for (int n = 2; FileExists(name); ++n) name = stem + "_" + std::to_string(n) + ".pdf";
+  return name;
+}
+
+std::string TempPrintFileName() {
+  std::string name = TempFolder() + "qxprint-XXXXXX.pdf";
+  const int fd = mkstemps(name.data(), 4);
+  if (fd < 0) throw EQRPrintError("No temporary file for the print job in " + TempFolder());
+  close(fd);
+  return name;
 }

@@ -32,3 +32,10 @@ std::vector<std::string> QRPrinterNames();
 // The printer of an index into QRPrinterNames (-1: the default); EQRPrintError for an
 // index past the list.
 std::string QRPrinterName(int index);
+
+// A new file for the PDF printer: the title (in the system code page; made UTF-8 and fit
+// for a file name), "_" and the time as yyyymmddhhnnss, ".pdf", in the folder QX_PRINT_DIR
+// names, else the temporary folder; "_2", "_3", ... before ".pdf" when the name is taken.
+std::string NewPrintFileName(const std::string& title);
+// A new temporary file that holds a print job's PDF until it is sent.
+std::string TempPrintFileName();
