@@ -3,6 +3,7 @@
 #include "platform/db/DbClasses.h"
 #include "platform/dbctrls/DbCtrlsClasses.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/qrep/QRReg.h"
 #include "platform/ui/UiClasses.h"
 
 void RegisterPlatformClasses() {
@@ -10,4 +11,5 @@ void RegisterPlatformClasses() {
   RegisterUiClasses();
   RegisterDbClasses();
   RegisterDbCtrlsClasses();
+  RegisterQrepClasses();
 }

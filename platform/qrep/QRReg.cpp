@@ -2,17 +2,11 @@
 
 #include "platform/qrep/QRCtrls.h"
 #include "platform/qrep/QRPreview.h"
-#include "platform/ui/UiClasses.h"
 
 void RegisterQrepClasses() {
-  static const bool registered = [] {
-    RegisterUiClasses();
-    RegisterClasses({TQuickRep::StaticClass(), TQRBand::StaticClass(), TQRChildBand::StaticClass(),
-                     TQRGroup::StaticClass(), TQRLabel::StaticClass(), TQRDBText::StaticClass(),
-                     TQRDBIDText::StaticClass(), TQRExpr::StaticClass(), TQRMemo::StaticClass(),
-                     TQRSysData::StaticClass(), TQRImage::StaticClass(), TQRShape::StaticClass(),
-                     TQRPreview::StaticClass()});
-    return true;
-  }();
-  (void)registered;
+  RegisterClasses({TQuickRep::StaticClass(), TQRBand::StaticClass(), TQRChildBand::StaticClass(),
+                   TQRGroup::StaticClass(), TQRLabel::StaticClass(), TQRDBText::StaticClass(),
+                   TQRDBIDText::StaticClass(), TQRExpr::StaticClass(), TQRMemo::StaticClass(),
+                   TQRSysData::StaticClass(), TQRImage::StaticClass(), TQRShape::StaticClass(),
+                   TQRPreview::StaticClass()});
 }

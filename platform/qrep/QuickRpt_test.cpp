@@ -8,7 +8,6 @@
 #include "platform/db/DataPacket.h"
 #include "platform/qrep/QRPrntr.h"
 #include "platform/qrep/QRCtrls.h"
-#include "platform/qrep/QRReg.h"
 #include "platform/text/Gb.h"
 #include "platform/ui/Forms.h"
 
@@ -149,7 +148,6 @@ T* Find(TComponent* root, const char* name) {
 
 class LayoutTextTest : public ::testing::Test {
  protected:
-  LayoutTextTest() { RegisterQrepClasses(); }
   TLayoutForm* Read(const std::string& text) {
     auto* form = new TLayoutForm(nullptr);
     forms_.emplace_back(form);

@@ -50,7 +50,8 @@ TEST(Registration, EveryRegisteredClassIsCreatedByNameFromFormText) {
   // The classes of every library, including those that nothing but form text names.
   for (const char* name : {"TForm", "TEdit", "TMainMenu", "TMenuItem", "TDBNavigator", "TDBEdit", "TField",
                            "TDataSource", "TClientDataSet", "TSocketConnection", "TSimpleObjectBroker",
-                           "TCodeConverter", "TQwLangController", "TQWForm", "TSelectPanel", "TfrmBaseGene"})
+                           "TCodeConverter", "TQwLangController", "TQWForm", "TSelectPanel", "TfrmBaseGene",
+                           "TQuickRep", "TQRDBIDText", "TQRPreview"})
     EXPECT_TRUE(created.count(name)) << name;
 }
 
