@@ -7,7 +7,7 @@
 #include "platform/db/DBClient.h"
 #include "platform/db/DataPacket.h"
 #include "platform/qrep/QRPrntr.h"
-#include "platform/qrep/QRTestEvents.h"
+#include "platform/qrep/QRTestSupport.h"
 #include "platform/text/Gb.h"
 
 namespace {

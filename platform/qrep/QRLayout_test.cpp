@@ -5,7 +5,7 @@
 #include "platform/db/DBClient.h"
 #include "platform/db/DataPacket.h"
 #include "platform/qrep/QRCtrls.h"
-#include "platform/qrep/QRTestEvents.h"
+#include "platform/qrep/QRTestSupport.h"
 
 namespace {
 

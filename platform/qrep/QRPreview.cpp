@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/CairoRender.h"
 #include "platform/ui/Publish.h"
 
 QX_PUBLISHED(TQRPreview) {
@@ -97,7 +98,7 @@ void TQRPreview::PaintPage(TBitmap& target) const {
   canvas.Brush()->SetColor(clWhite);
   canvas.FillRect(Rect(0, 0, target.Width(), target.Height()));
   if (pageNumber_ == 0 || printer_ == nullptr) return;
-  printer_->Page(pageNumber_).Metafile().Play(canvas, Rect(0, 0, target.Width(), target.Height()));
+  RenderMetafile(printer_->Page(pageNumber_).Metafile(), target);
 }
 
 QX_PUBLISHED(TQRStandardPreview) {}

@@ -5,13 +5,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/db/DBClient.h"
 #include "platform/db/DataPacket.h"
+#include "platform/qrep/QRCtrls.h"
 #include "platform/qrep/QRPrgres.h"
 #include "platform/qrep/QRPrinters.h"
 #include "platform/qrep/QRPrnSu.h"
-#include "platform/qrep/QRTestEvents.h"
+#include "platform/qrep/QRTestSupport.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/sys/Paths.h"
 #include "platform/text/CodePage.h"
@@ -27,8 +29,11 @@ class TFakePrintSystem : public TQRPrintSystem {
   std::vector<std::string> Jobs;
   std::vector<std::string> Destinations() const override { return Names; }
   std::string DefaultDestination() const override { return Default; }
+  std::vector<std::string> Documents;
   int SubmitPdf(const std::string& destination, const std::string& file, const std::string&, int copies) override {
-    Jobs.push_back(destination + ":" + file + ":" + std::to_string(copies));
+    Jobs.push_back(destination + ":" + std::to_string(copies));
+    std::ifstream in(file, std::ios::binary);
+    Documents.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return static_cast<int>(Jobs.size());
   }
 };
@@ -46,8 +51,32 @@ class OutputTest : public ::testing::Test {
     detail_->AfterPrint = MakeMethod<&TQRTestEvents::BandAfter>(&hooks_);
   }
   ~OutputTest() override {
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
     SetQRPrintSystem(nullptr);
     SetModalResponder(nullptr);
+  }
+  // A title and a page number on every page.
+  void AddPageTexts() {
+    auto* header = new TQRBand(&owner_);
+    header->SetParent(report_);
+    header->SetBandType(rbPageHeader);
+    auto* title = new TQRLabel(&owner_);
+    title->SetParent(header);
+    title->SetCaption("一般叫修单"_gb);
+    title->Font()->SetCharset(GB2312_CHARSET);
+    title->Font()->SetName("宋体"_gb);
+    auto* number = new TQRSysData(&owner_);
+    number->SetParent(header);
+    number->SetLeft(200);
+    number->SetData(qrsPageNumber);
+    number->SetText("Page ");
+  }
+  std::filesystem::path Folder() {
+    if (folder_.empty()) {
+      char pattern[] = "/tmp/qxprint-test-XXXXXX";
+      folder_ = mkdtemp(pattern);
+    }
+    return folder_;
   }
   void Fill(int rows) {
     TDataPacketBuilder b;
@@ -63,7 +92,85 @@ class OutputTest : public ::testing::Test {
   TClientDataSet* data_ = new TClientDataSet(&owner_);
   TQuickRep* report_ = new TQuickRep(&owner_);
   TQRBand* detail_ = new TQRBand(&owner_);
+  std::filesystem::path folder_;
 };
+
+TEST_F(OutputTest, ThePdfPrinterWritesTheFileItsSettingsName) {
+  Fill(30);
+  AddPageTexts();
+  system_->Names.clear();
+  system_->Default.clear();
+  const std::string file = (Folder() / "quote.pdf").string();
+  report_->PrinterSettings()->SetOutputFile(file);
+  report_->SetReportTitle("Quote");
+  ASSERT_TRUE(report_->Print()) << report_->PrintError();
+  EXPECT_EQ(report_->QRPrinter()->OutputFile(), file);
+  EXPECT_TRUE(system_->Jobs.empty());
+  const std::string text = PdfText(file);
+  EXPECT_NE(text.find("一般叫修单"), std::string::npos) << text;
+  EXPECT_NE(text.find("Page 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("Page 2"), std::string::npos) << text;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 1);  // no temporary file left
+}
+
+TEST_F(OutputTest, ThePdfPrinterWithoutAFileMakesANewOneInThePrintFolder) {
+  Fill(3);
+  report_->PrinterSettings()->SetPrinterIndex(2);  // "PDF" after the two destinations
+  setenv("QX_PRINT_DIR", Folder().c_str(), 1);
+  report_->SetReportTitle("Quote");
+  ASSERT_TRUE(report_->Print()) << report_->PrintError();
+  unsetenv("QX_PRINT_DIR");
+  const std::string written = report_->QRPrinter()->OutputFile();
+  EXPECT_EQ(written.rfind((Folder() / "Quote_").string(), 0), 0u) << written;
+  EXPECT_TRUE(std::filesystem::exists(written));
+}
+
+TEST_F(OutputTest, PrintSystemJobsGetTheWholeDocumentAndNoFileStays) {
+  Fill(30);
+  AddPageTexts();
+  report_->PrinterSettings()->SetCopies(2);
+  const std::filesystem::path temp = Folder() / "tmp";
+  std::filesystem::create_directory(temp);
+  setenv("TMPDIR", temp.c_str(), 1);
+  const bool printed = report_->Print();  // -1: the default, "Laser"
+  unsetenv("TMPDIR");
+  ASSERT_TRUE(printed) << report_->PrintError();
+  EXPECT_TRUE(std::filesystem::is_empty(temp));  // the job's file went with the job
+  ASSERT_EQ(system_->Jobs, (std::vector<std::string>{"Laser:2"}));
+  EXPECT_EQ(system_->Documents.at(0).rfind("%PDF", 0), 0u);
+  EXPECT_EQ(report_->QRPrinter()->JobId(), 1);
+  EXPECT_TRUE(report_->QRPrinter()->OutputFile().empty());
+  const std::string copy = (Folder() / "job.pdf").string();
+  std::ofstream(copy, std::ios::binary) << system_->Documents[0];
+  EXPECT_NE(PdfText(copy).find("Page 2"), std::string::npos);
+}
+
+TEST_F(OutputTest, FailedAndCancelledPrintsReturnFalseAndLeaveNothing) {
+  Fill(30);
+  system_->Names.clear();
+  system_->Default.clear();
+  const std::string file = (Folder() / "missing" / "quote.pdf").string();
+  report_->PrinterSettings()->SetOutputFile(file);
+  EXPECT_FALSE(report_->Print());
+  EXPECT_NE(report_->PrintError().find(file), std::string::npos) << report_->PrintError();
+  EXPECT_FALSE(std::filesystem::exists(Folder() / "missing"));
+
+  report_->PrinterSettings()->SetOutputFile((Folder() / "quote.pdf").string());
+  hooks_.After = [this](TQRCustomBand*, bool) {
+    if (data_->RecNo() == 2) report_->QRPrinter()->Cancel();
+  };
+  EXPECT_FALSE(report_->Print());
+  EXPECT_TRUE(report_->PrintError().empty());
+  EXPECT_FALSE(std::filesystem::exists(Folder() / "quote.pdf"));
+
+  system_->Names = {"Laser"};
+  system_->Default = "Laser";
+  report_->PrinterSettings()->SetPrinterIndex(5);
+  hooks_.After = nullptr;
+  EXPECT_FALSE(report_->Print());
+  EXPECT_NE(report_->PrintError().find("Printer 5"), std::string::npos);
+  EXPECT_TRUE(system_->Jobs.empty());
+}
 
 TEST_F(OutputTest, PrintersAreTheDestinationsThenPdf) {
   EXPECT_EQ(QRPrinterNames(), (std::vector<std::string>{"Office", "Laser", "PDF"}));
@@ -150,6 +257,7 @@ TEST_F(OutputTest, CancelOnTheProgressFormStopsTheGeneration) {
   EXPECT_LT(report_->QRPrinter()->PageCount(), 5);
   EXPECT_EQ(percents.at(10), 10);
   EXPECT_EQ(progress->lblInfo->Caption(), "72%");  // page 3 of 24 rows was finished
+  EXPECT_EQ(progress->ProgressBar->Position(), 72);
 
   // A new generation starts again uncancelled.
   hooks_.After = nullptr;

@@ -6,15 +6,19 @@ TQRProgressForm::TQRProgressForm(TComponent* owner) : TForm(owner) {
   SetCaption("Generating report");
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
-  SetBounds(0, 0, 260, 110);
+  SetBounds(0, 0, 260, 130);
   lblInfo = new TLabel(this);
   lblInfo->SetName("lblInfo");
   lblInfo->SetParent(this);
-  lblInfo->SetBounds(16, 16, 220, 17);
+  lblInfo->SetBounds(16, 12, 220, 17);
+  ProgressBar = new TProgressBar(this);
+  ProgressBar->SetName("ProgressBar");
+  ProgressBar->SetParent(this);
+  ProgressBar->SetBounds(16, 34, 220, 16);
   btnCancel = new TButton(this);
   btnCancel->SetName("btnCancel");
   btnCancel->SetParent(this);
-  btnCancel->SetBounds(92, 44, 75, 25);
+  btnCancel->SetBounds(92, 60, 75, 25);
   btnCancel->SetCaption("Cancel");
   btnCancel->SetCancel(true);
   btnCancel->OnClick = MakeMethod<&TQRProgressForm::CancelClick>(this);
@@ -47,4 +51,5 @@ void TQRProgressForm::CancelClick(TObject*) {
 void TQRProgressForm::ShowPercent(int percent) {
   percent_ = percent;
   lblInfo->SetCaption(IntToStr(percent) + "%");
+  ProgressBar->SetPosition(percent);
 }

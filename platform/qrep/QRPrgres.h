@@ -3,6 +3,7 @@
 // Cancel button that stops the generation after the page in hand (the generation lets
 // window messages run after every page).
 #include "platform/qrep/QRPrntr.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -17,6 +18,7 @@ class TQRProgressForm : public TForm {
   int Percent() const { return percent_; }
 
   TLabel* lblInfo;
+  TProgressBar* ProgressBar;
   TButton* btnCancel;
 
   void Notification(TComponent* component, TOperation operation) override;

@@ -14,6 +14,9 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/qrep/QRCtrls.h"
+#include "platform/qrep/QRPrntr.h"
+#include "platform/qrep/QRTestSupport.h"
 #include "platform/sys/ChildProcess.h"
 
 namespace {
@@ -140,6 +143,23 @@ TEST_F(PrintServerTest, RefusedJobsAreErrorsNamingThePrinter) {
     EXPECT_NE(e.Message().find("nosuch"), std::string::npos) << e.Message();
   }
   EXPECT_THROW(QRPrintSystem().SubmitPdf("qxtest", (folder_ / "missing.pdf").string(), "Quote", 1), EQRPrintError);
+}
+
+TEST_F(PrintServerTest, AReportPrintedOnAQueueArrivesAsItsPdf) {
+  TComponent owner(nullptr);
+  auto* report = new TQuickRep(&owner);
+  auto* band = new TQRBand(&owner);
+  band->SetParent(report);
+  auto* label = new TQRLabel(&owner);
+  label->SetParent(band);
+  label->SetCaption("Quotation 42");
+  report->PrinterSettings()->SetPrinterIndex(0);
+  ASSERT_TRUE(report->Print()) << report->PrintError();
+  const int job = report->QRPrinter()->JobId();
+  EXPECT_EQ(JobState(job), IPP_JSTATE_COMPLETED);
+  const fs::path arrived = folder_ / ("out/job." + std::to_string(job));
+  EXPECT_EQ(Read(arrived).rfind("%PDF", 0), 0u);
+  EXPECT_NE(PdfText(arrived.string()).find("Quotation 42"), std::string::npos);
 }
 
 }  // namespace

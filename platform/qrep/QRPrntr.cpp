@@ -1,8 +1,12 @@
 #include "platform/qrep/QRPrntr.h"
 
 #include <cmath>
+#include <cstdio>
 
+#include "platform/qrep/QRExport.h"
 #include "platform/qrep/QRExpr.h"
+#include "platform/qrep/QRPrinters.h"
+#include "platform/text/CodePage.h"
 #include "platform/ui/Controls.h"
 
 TQRStoredPage::TQRStoredPage(int width, int height) : metafile_(width, height, qrPrinterDpi) {}
@@ -56,6 +60,30 @@ TQRStoredPage& TQRPrinter::Page(int number) {
 }
 
 const TQRStoredPage& TQRPrinter::Page(int number) const { return const_cast<TQRPrinter*>(this)->Page(number); }
+
+void TQRPrinter::Print(const TQRPrinterSettings& settings) {
+  outputFile_.clear();
+  jobId_ = 0;
+  if (status_ != mpFinished || pages_.empty()) throw EQRPrintError("The report has no finished pages to print");
+  RegisterQRExports();
+  const TQRExportFunction& pdf = QRExport("PDF");
+  const std::string printer = QRPrinterName(settings.PrinterIndex());
+  if (printer == qrPdfPrinter) {
+    const std::string file = settings.OutputFile().empty() ? NewPrintFileName(title_) : settings.OutputFile();
+    pdf(*this, file, 1, PageCount());
+    outputFile_ = file;
+    return;
+  }
+  const std::string file = TempPrintFileName();
+  try {
+    pdf(*this, file, 1, PageCount());
+    jobId_ = QRPrintSystem().SubmitPdf(printer, file, CPToUtf8(title_, SystemCodePage()), settings.Copies());
+  } catch (...) {
+    std::remove(file.c_str());
+    throw;
+  }
+  std::remove(file.c_str());
+}
 
 TQRPrintContext::TQRPrintContext(TQuickRep& report, TQRPrinter& printer)
     : report_(report), printer_(printer), scale_(double(qrPrinterDpi) / ScreenPixelsPerInch * 100.0 / report.Zoom()) {}

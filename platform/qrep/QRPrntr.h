@@ -84,6 +84,17 @@ class TQRPrinter : public TComponent {
   TQRStoredPage& Page(int number);  // 1-based; EListError outside 1..PageCount
   const TQRStoredPage& Page(int number) const;
 
+  // Prints the finished pages on the printer `settings` name: the "PDF" printer writes
+  // the settings' OutputFile, else a new file named after the title and the time
+  // (NewPrintFileName); a print-system printer gets the pages as one PDF job once every
+  // page is rendered. EQRPrintError, or the file's write error, when the pages could not
+  // all be printed; no half file is left.
+  void Print(const TQRPrinterSettings& settings);
+  // The PDF file the last print wrote ('' after a job); the job of the last print (0
+  // after a file).
+  const std::string& OutputFile() const { return outputFile_; }
+  int JobId() const { return jobId_; }
+
   // Told after each sheet is added (its number) and when the progress changes.
   std::function<void(int page)> OnPageAvailable;
   std::function<void(int percent)> OnProgress;
@@ -100,6 +111,8 @@ class TQRPrinter : public TComponent {
   int paperLength_ = 2970;
   std::vector<std::unique_ptr<TQRStoredPage>> pages_;
   bool showingPreview_ = false;
+  std::string outputFile_;
+  int jobId_ = 0;
 };
 
 // What the controls of a band print through: the page canvas, the scale from design

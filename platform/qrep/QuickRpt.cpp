@@ -340,7 +340,14 @@ void TQuickRep::Preview() {
 
 bool TQuickRep::Print() {
   printError_.clear();
-  return Prepare();
+  if (!Prepare()) return false;
+  try {
+    printer_->Print(*printerSettings_);
+  } catch (const Exception& e) {
+    printError_ = e.Message();
+    return false;
+  }
+  return true;
 }
 
 void TQuickRep::PrinterSetup() {

@@ -1,6 +1,7 @@
 #pragma once
-// For the tests: an object whose published-style handlers forward the report's events
-// to functions the test sets.
+// For the tests: an object whose handlers forward the report's events to functions the
+// test sets, and the text of PDF files.
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -34,3 +35,14 @@ class TQRTestEvents : public TObject {
     if (PageAvailable) PageAvailable(sender, page);
   }
 };
+
+// The text pdftotext reads from a PDF file ('' when it cannot).
+inline std::string PdfText(const std::string& file) {
+  std::string text;
+  if (FILE* pipe = popen(("pdftotext -layout '" + file + "' - 2>/dev/null").c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    pclose(pipe);
+  }
+  return text;
+}
