@@ -9,6 +9,7 @@
 
 #include "platform/db/DBClient.h"
 #include "platform/db/DataPacket.h"
+#include "platform/graphics/PngFile.h"
 #include "platform/qrep/QRCtrls.h"
 #include "platform/qrep/QRPrgres.h"
 #include "platform/qrep/QRPrinters.h"
@@ -304,6 +305,7 @@ TEST_F(OutputTest, PreviewFollowsThePagesAsTheyArrive) {
 
 TEST_F(OutputTest, PreviewZoomFitAndScroll) {
   Fill(1);
+  AddPageTexts();
   ASSERT_TRUE(report_->Prepare());
   TQRPreview preview(nullptr);
   preview.SetBounds(0, 0, 408, 300);
@@ -314,6 +316,11 @@ TEST_F(OutputTest, PreviewZoomFitAndScroll) {
   preview.PaintPage(page);
   EXPECT_EQ(page.Width(), 816);
   EXPECT_EQ(page.Height(), 1056);
+  SavePngFile(page, "qrep-preview-page1.png");  // in the test's build folder, to look at
+  int inked = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 300; ++x) inked += page.Pixel(x, y) != clWhite;
+  EXPECT_GT(inked, 50);  // the title and the page number are drawn
   preview.SetVertPosition(5000);
   EXPECT_EQ(preview.VertPosition(), 1056 - 300);
   preview.SetHorzPosition(-5);
