@@ -240,14 +240,9 @@ QX_PUBLISHED(TQRDBText) {
 
 TQRDBText::TQRDBText(TComponent* owner) : TQRCustomLabel(owner) {}
 
-void TQRDBText::SetDataSet(TDataSet* dataSet) {
-  dataSet_ = dataSet;
-  if (dataSet != nullptr) dataSet->FreeNotification(this);
-}
-
 void TQRDBText::Notification(TComponent* component, TOperation operation) {
   TQRCustomLabel::Notification(component, operation);
-  if (operation == opRemove && component == dataSet_) dataSet_ = nullptr;
+  if (operation == opRemove) ForgetComponentRef(dataSet_, component);
 }
 
 std::string TQRDBText::FieldText() const {

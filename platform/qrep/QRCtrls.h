@@ -109,7 +109,7 @@ class TQRDBText : public TQRCustomLabel {
   QX_CLASS(TQRDBText, TQRCustomLabel)
   explicit TQRDBText(TComponent* owner);
   TDataSet* DataSet() const { return dataSet_; }
-  void SetDataSet(TDataSet* dataSet);
+  void SetDataSet(TDataSet* dataSet) { SetComponentRef(this, dataSet_, dataSet); }
   const std::string& DataField() const { return dataField_; }
   void SetDataField(const std::string& field) { dataField_ = field; }
   void Notification(TComponent* component, TOperation operation) override;

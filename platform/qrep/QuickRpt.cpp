@@ -208,13 +208,12 @@ TQRChildBand::TQRChildBand(TComponent* owner) : TQRCustomBand(owner) { SetBandTy
 
 void TQRChildBand::SetParentBand(TQRCustomBand* band) {
   if (band == this) throw EInvalidOperation("A band cannot be its own parent band");
-  parentBand_ = band;
-  if (band != nullptr) band->FreeNotification(this);
+  SetComponentRef(this, parentBand_, band);
 }
 
 void TQRChildBand::Notification(TComponent* component, TOperation operation) {
   TQRCustomBand::Notification(component, operation);
-  if (operation == opRemove && component == parentBand_) parentBand_ = nullptr;
+  if (operation == opRemove) ForgetComponentRef(parentBand_, component);
 }
 
 QX_PUBLISHED(TQRGroup) {
@@ -228,13 +227,12 @@ TQRGroup::TQRGroup(TComponent* owner) : TQRCustomBand(owner) { SetBandType(rbGro
 
 void TQRGroup::SetFooterBand(TQRCustomBand* band) {
   if (band == this) throw EInvalidOperation("A group cannot be its own footer");
-  footerBand_ = band;
-  if (band != nullptr) band->FreeNotification(this);
+  SetComponentRef(this, footerBand_, band);
 }
 
 void TQRGroup::Notification(TComponent* component, TOperation operation) {
   TQRCustomBand::Notification(component, operation);
-  if (operation == opRemove && component == footerBand_) footerBand_ = nullptr;
+  if (operation == opRemove) ForgetComponentRef(footerBand_, component);
 }
 
 // --- TQuickRep -----------------------------------------------------------------------
@@ -278,28 +276,17 @@ TQuickRep::TQuickRep(TComponent* owner)
 
 TQuickRep::~TQuickRep() = default;
 
-void TQuickRep::SetDataSet(TDataSet* dataSet) {
-  dataSet_ = dataSet;
-  if (dataSet != nullptr) dataSet->FreeNotification(this);
-}
-
 void TQuickRep::SetFunctions(TStrings* functions) { functions_->Assign(functions); }
 
 void TQuickRep::SetBackground(TBitmap* picture) { background_->Assign(picture); }
 
 void TQuickRep::SetBackgroundPage(const TMetafile& page) { backgroundPage_ = std::make_unique<TMetafile>(page); }
 
-void TQuickRep::SetBandRef(TQRCustomBand*& ref, TQRCustomBand* band) {
-  ref = band;
-  if (band != nullptr) band->FreeNotification(this);
-}
-
 void TQuickRep::Notification(TComponent* component, TOperation operation) {
   TCustomControl::Notification(component, operation);
   if (operation != opRemove) return;
-  if (component == dataSet_) dataSet_ = nullptr;
-  for (TQRCustomBand** ref : {&pageStart_, &pageDetail_, &pageAttach_, &pageEnd_})
-    if (component == *ref) *ref = nullptr;
+  ForgetComponentRef(dataSet_, component);
+  for (TQRCustomBand** ref : {&pageStart_, &pageDetail_, &pageAttach_, &pageEnd_}) ForgetComponentRef(*ref, component);
 }
 
 std::vector<TQRCustomBand*> TQuickRep::Bands() const {

@@ -24,6 +24,18 @@ class TBitmap;
 class TCanvas;
 class TMetafile;
 
+// A reference of `holder` to another component, cleared by `holder`'s Notification
+// (ForgetComponentRef) when that component goes.
+template <class T>
+void SetComponentRef(TComponent* holder, T*& ref, T* value) {
+  ref = value;
+  if (value != nullptr) value->FreeNotification(holder);
+}
+template <class T>
+void ForgetComponentRef(T*& ref, const TComponent* going) {
+  if (ref == going) ref = nullptr;
+}
+
 // Paper sizes in the order the print dialogs list them.
 enum class TQRPaperSize {
   Default, Letter, LetterSmall, Tabloid, Ledger, Legal, Statement, Executive, A3, A4, A4Small, A5, B4, B5, Folio,
@@ -233,7 +245,7 @@ class TQuickRep : public TCustomControl {
   ~TQuickRep() override;
 
   TDataSet* DataSet() const { return dataSet_; }
-  void SetDataSet(TDataSet* dataSet);
+  void SetDataSet(TDataSet* dataSet) { SetComponentRef(this, dataSet_, dataSet); }
   TQRPage* Page() const { return page_.get(); }
   void SetPage(TQRPage* page) { page_->Assign(page); }
   TQRPrinterSettings* PrinterSettings() const { return printerSettings_.get(); }
@@ -267,13 +279,13 @@ class TQuickRep : public TCustomControl {
   // space left; at the end of a page or group the attach band prints at what remains,
   // the page-end band below it.
   TQRCustomBand* PageStartBand() const { return pageStart_; }
-  void SetPageStartBand(TQRCustomBand* band) { SetBandRef(pageStart_, band); }
+  void SetPageStartBand(TQRCustomBand* band) { SetComponentRef(this, pageStart_, band); }
   TQRCustomBand* PageDetailBand() const { return pageDetail_; }
-  void SetPageDetailBand(TQRCustomBand* band) { SetBandRef(pageDetail_, band); }
+  void SetPageDetailBand(TQRCustomBand* band) { SetComponentRef(this, pageDetail_, band); }
   TQRCustomBand* PageAttachBand() const { return pageAttach_; }
-  void SetPageAttachBand(TQRCustomBand* band) { SetBandRef(pageAttach_, band); }
+  void SetPageAttachBand(TQRCustomBand* band) { SetComponentRef(this, pageAttach_, band); }
   TQRCustomBand* PageEndBand() const { return pageEnd_; }
-  void SetPageEndBand(TQRCustomBand* band) { SetBandRef(pageEnd_, band); }
+  void SetPageEndBand(TQRCustomBand* band) { SetComponentRef(this, pageEnd_, band); }
 
   // The bands in order from the top.
   std::vector<TQRCustomBand*> Bands() const;
@@ -311,7 +323,6 @@ class TQuickRep : public TCustomControl {
 
  private:
   friend class TQRLayouter;
-  void SetBandRef(TQRCustomBand*& ref, TQRCustomBand* band);
 
   TDataSet* dataSet_ = nullptr;
   std::unique_ptr<TQRPage> page_;
