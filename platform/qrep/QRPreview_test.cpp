@@ -11,6 +11,7 @@
 #include "platform/db/DataPacket.h"
 #include "platform/graphics/PngFile.h"
 #include "platform/qrep/QRCtrls.h"
+#include "platform/qrep/QRExport.h"
 #include "platform/qrep/QRPrgres.h"
 #include "platform/qrep/QRPrinters.h"
 #include "platform/qrep/QRPrnSu.h"
@@ -144,6 +145,23 @@ TEST_F(OutputTest, PrintSystemJobsGetTheWholeDocumentAndNoFileStays) {
   const std::string copy = (Folder() / "job.pdf").string();
   std::ofstream(copy, std::ios::binary) << system_->Documents[0];
   EXPECT_NE(PdfText(copy).find("Page 2"), std::string::npos);
+}
+
+TEST_F(OutputTest, ExportersByName) {
+  Fill(30);
+  ASSERT_TRUE(report_->Prepare());
+  RegisterQRExports();
+  const TQRPrinter& printer = *report_->QRPrinter();
+  QRExport("PNG")(printer, (Folder() / "page.png").string(), 1, 2);
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "page-0001.png"));
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "page-0002.png"));
+  QRExport("PNG")(printer, (Folder() / "one.png").string(), 2, 2);
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "one.png"));
+  QRExport("PDF")(printer, (Folder() / "second.pdf").string(), 2, 2);
+  const std::string text = PdfText((Folder() / "second.pdf").string());
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 1);  // pdftotext ends each page with a form feed
+  EXPECT_THROW(QRExport("PDF")(printer, (Folder() / "x.pdf").string(), 2, 3), EQRPrintError);
+  EXPECT_THROW(QRExport("XLS"), EQRPrintError);
 }
 
 TEST_F(OutputTest, FailedAndCancelledPrintsReturnFalseAndLeaveNothing) {
