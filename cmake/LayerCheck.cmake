@@ -4,7 +4,8 @@
 # pieces before it; the files directly in platform/ stand above every piece); then come
 # the system's folders, each on the ones before it and on the platform. services/ and
 # demo/ stand on the platform (and on each other) only; of the system only tests may
-# include them, to run against the stand-ins. Fails naming every offending line.
+# include them, to run against the stand-ins; a host among the stand-ins includes the
+# plug-in's public header only. Fails naming every offending line.
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P LayerCheck.cmake")
 endif()
@@ -49,6 +50,8 @@ function(violation file from target out)
     elseif(NOT file MATCHES "(_test\\.cpp|_testsupport\\.h|TestSupport\\.h)$")
       set(reason "only tests of the system use the stand-ins of ${to}")
     endif()
+  elseif(rank_from LESS 0 AND target STREQUAL "plugin/DLLBaseCtrller.h")
+    # The plug-in's public boundary: hosts build against it.
   elseif(rank_from LESS 0 AND rank_to GREATER_EQUAL 0 AND NOT to MATCHES "^platform")
     set(reason "${from} uses the platform only, not ${to}")
   endif()

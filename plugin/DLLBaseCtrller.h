@@ -57,14 +57,17 @@ class TDLLBaseController {
   virtual void FreeForm() = 0;
   virtual std::int32_t GetInfo(Variant& Info) = 0;
   virtual bool IsEmpty() = 0;
-  virtual void DoCreated(TObject* Sender);
-  virtual void DoShow(TObject* Sender);
-  virtual void DoHide(TObject* Sender);
-  virtual void DoDestroy(TObject* Sender);
-  virtual void DoReserved(TObject* Sender);
-  virtual void FireEvent(std::int32_t Code);
-  virtual void CloseChild();
-  virtual ~TDLLBaseController();
+  virtual void DoCreated(TObject*) { FireEvent(evFormCreated); }
+  virtual void DoShow(TObject*) { FireEvent(evFormShow); }
+  virtual void DoHide(TObject*) { FireEvent(evFormHide); }
+  virtual void DoDestroy(TObject*) { FireEvent(evFormDestroy); }
+  virtual void DoReserved(TObject*) { FireEvent(evReserved); }
+  virtual void FireEvent(std::int32_t Code) {
+    if (OnEvent.Assigned()) OnEvent.Code(OnEvent.Data, Code, this);
+  }
+  virtual void CloseChild() {}
+  // Inline, like the whole table, so a host needs nothing of the plug-in but this header.
+  virtual ~TDLLBaseController() = default;
 };
 
 // The concrete controller class the library hands out; set by the library's start-up.

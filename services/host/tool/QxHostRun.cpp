@@ -89,13 +89,6 @@ Variant CommandArgs(const TQxHostOptions& options, std::int32_t& command) {
   return Variant::Of({preview});
 }
 
-struct TLibrary {
-  void* Handle = nullptr;
-  ~TLibrary() {
-    if (Handle) dlclose(Handle);
-  }
-};
-
 }  // namespace
 
 std::string TQxHostOptions::Check() const {
@@ -170,15 +163,10 @@ Variant PresetParamsOf(const std::vector<TQxHostPreset>& presets) {
 }
 
 int RunQxHost(const TQxHostOptions& options, std::ostream& out, const TCommandLine& cl) {
-  RegisterSlipHost();
-  RegisterHostManager();
-  THost host(HostConfigFromEnvironment());
-  InstallDialogPrinter(out);
-
-  TLibrary library;
-  library.Handle = dlopen(options.Library.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!library.Handle) return cl.Log(std::string("cannot load the library: ") + dlerror()), kExitUsage;
-  auto getController = reinterpret_cast<TGetControllerFunc>(dlsym(library.Handle, "GetController"));
+  // The library stays loaded: its classes are registered in the process until it ends.
+  void* library = dlopen(options.Library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) return cl.Log(std::string("cannot load the library: ") + dlerror()), kExitUsage;
+  auto getController = reinterpret_cast<TGetControllerFunc>(dlsym(library, "GetController"));
   if (!getController) return cl.Log("the library exports no GetController: " + options.Library), kExitUsage;
 
   bool allZero = true;
@@ -188,6 +176,10 @@ int RunQxHost(const TQxHostOptions& options, std::ostream& out, const TCommandLi
   };
   TEventPrinter printer{&out};
   try {
+    RegisterSlipHost();
+    RegisterHostManager();
+    THost host(HostConfigFromEnvironment());
+    InstallDialogPrinter(out);
     std::unique_ptr<TDLLBaseController> controller(getController());
     controller->HostObject = Variant(host.Manager());
     controller->OnEvent = {&printer, &TEventPrinter::OnEvent};
@@ -198,8 +190,7 @@ int RunQxHost(const TQxHostOptions& options, std::ostream& out, const TCommandLi
     report("DoCommand " + std::to_string(command), controller->DoCommand(command, 0, args));
     controller->FreeForm();
   } catch (const Exception& failure) {
-    out << "exception: " << TerminalText(failure.Message()) << "\n";
-    return kExitFailure;
+    return cl.Fail(TerminalText(failure.Message()));
   }
   return allZero ? kExitSuccess : kExitFailure;
 }
