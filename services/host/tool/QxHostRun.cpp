@@ -1,10 +1,17 @@
 #include "services/host/tool/QxHostRun.h"
 
 #include <dlfcn.h>
+#include <stdlib.h>
 
+#include <cerrno>
+
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
+#include "platform/graphics/PngFile.h"
+#include "platform/qrep/QRPreview.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/text/CodePage.h"
 #include "platform/ui/Dialogs.h"
@@ -68,6 +75,68 @@ void InstallDialogPrinter(std::ostream& out) {
     return answer;
   });
 }
+
+TQRPreview* FindPreview(TComponent& root) {
+  for (int i = 0; i < root.ComponentCount(); ++i) {
+    if (auto* preview = dynamic_cast<TQRPreview*>(root.Components(i))) return preview;
+    if (auto* inner = FindPreview(*root.Components(i))) return inner;
+  }
+  return nullptr;
+}
+
+// A modal preview writes its pages as DIR/page-NNNN.png and closes; other modal forms
+// close with Cancel.
+void InstallModalPrinter(const TQxHostOptions& options, std::ostream& out) {
+  SetModalResponder([&options, &out](TCustomForm& form) {
+    if (TQRPreview* preview = FindPreview(form); preview && !options.PreviewDir.empty()) {
+      std::filesystem::create_directories(options.PreviewDir);
+      for (int page = 1; page <= preview->PageCount(); ++page) {
+        preview->SetPageNumber(page);
+        TBitmap bitmap;
+        bitmap.SetSize(preview->PageWidth(), preview->PageHeight());
+        preview->PaintPage(bitmap);
+        char name[32];
+        std::snprintf(name, sizeof name, "page-%04d.png", page);
+        SavePngFile(bitmap, (std::filesystem::path(options.PreviewDir) / name).string());
+      }
+      out << "preview: " << preview->PageCount() << " page(s) in " << options.PreviewDir << "\n";
+    } else {
+      out << "modal " << form.ClassName() << ": closed\n";
+    }
+    form.SetModalResult(mrCancel);
+  });
+}
+
+// The PDF printer writes into a private folder beside the target; its one file then
+// takes the target's name, so an empty or failed run leaves the target untouched.
+class TPrintFolder {
+ public:
+  explicit TPrintFolder(const std::string& target) : target_(target) {
+    if (target.empty()) return;
+    std::filesystem::path dir = std::filesystem::absolute(target).parent_path();
+    std::filesystem::create_directories(dir);
+    std::string pattern = (dir / ".qxhost-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw EInOutError("cannot make a folder beside " + target, errno);
+    folder_ = pattern;
+    setenv("QX_PRINT_DIR", folder_.c_str(), 1);
+  }
+  ~TPrintFolder() {
+    if (folder_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  // The number of files the run printed; the one file becomes the target.
+  int Collect() {
+    if (folder_.empty()) return 0;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) files.push_back(entry.path());
+    if (files.size() == 1) std::filesystem::rename(files[0], target_);
+    return static_cast<int>(files.size());
+  }
+
+ private:
+  std::string target_, folder_;
+};
 
 Variant HostParams(const TQxHostOptions& options) {
   // Window 0; the switch table must be present.
@@ -180,6 +249,8 @@ int RunQxHost(const TQxHostOptions& options, std::ostream& out, const TCommandLi
     RegisterHostManager();
     THost host(HostConfigFromEnvironment());
     InstallDialogPrinter(out);
+    InstallModalPrinter(options, out);
+    TPrintFolder printFolder(options.PrintFile);
     std::unique_ptr<TDLLBaseController> controller(getController());
     controller->HostObject = Variant(host.Manager());
     controller->OnEvent = {&printer, &TEventPrinter::OnEvent};
@@ -189,6 +260,12 @@ int RunQxHost(const TQxHostOptions& options, std::ostream& out, const TCommandLi
     Variant args = CommandArgs(options, command);
     report("DoCommand " + std::to_string(command), controller->DoCommand(command, 0, args));
     controller->FreeForm();
+    if (!options.PrintFile.empty()) {
+      int files = printFolder.Collect();
+      if (files == 1) out << "printed: " << options.PrintFile << "\n";
+      if (files > 1) out << "printed " << files << " files, none taken as " << options.PrintFile << "\n";
+      allZero = allZero && files == 1;
+    }
   } catch (const Exception& failure) {
     return cl.Fail(TerminalText(failure.Message()));
   }
