@@ -3,6 +3,10 @@
 #   ./build.sh test    install what the build needs, build under ASan/UBSan, run all tests
 #                      and a short run of every fuzz target
 #   ./build.sh bench   build and run the benchmarks (release build)
+#   ./build.sh demo [--daemon]
+#                      release build, lay out the demo installation in build/demo and print
+#                      the demo company's E101 quotations to PDF, by item and by category;
+#                      with --daemon the application server runs as sliphostd
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -70,8 +74,64 @@ run_bench() {
   done
 }
 
+# Documents printed so far: the print-count requests in the server's SQL trace.
+printed_documents() {
+  { grep -c '^UpdatePrintCount' "$1" 2>/dev/null || true; } | head -n 1
+}
+
+run_demo() {
+  local daemon=0
+  case "${1:-}" in
+    --daemon) daemon=1 ;;
+    "") ;;
+    *) echo "usage: $0 demo [--daemon]" >&2; exit 2 ;;
+  esac
+  configure build/release -DCMAKE_BUILD_TYPE=Release -DQX_TESTS=OFF
+  cmake --build build/release -j "$JOBS" --target qxdemo qxhost sliphostd QXTR17C
+  local work=$ROOT/build/demo bin=$ROOT/build/release
+  local qxdemo qxhost sliphostd library
+  qxdemo=$(find "$bin" -type f -name qxdemo -perm -u+x | head -n 1)
+  qxhost=$(find "$bin" -type f -name qxhost -perm -u+x | head -n 1)
+  sliphostd=$(find "$bin" -type f -name sliphostd -perm -u+x | head -n 1)
+  "$qxdemo" --force "$work" >/dev/null
+  mkdir -p "$work/out"
+  rm -f "$work/out"/QXTR17_E101_*.pdf "$work/out"/*.trace
+  local trace=$work/out/sql.trace
+  if [ "$daemon" -eq 1 ]; then
+    "$sliphostd" --trace "$trace" "$work/Data/demo.db" 0 >"$work/out/sliphostd.log" 2>&1 &
+    DEMO_SERVER=$!
+    trap 'kill "$DEMO_SERVER" 2>/dev/null || true' EXIT
+    local port=""
+    for _ in $(seq 100); do
+      port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/out/sliphostd.log")
+      [ -n "$port" ] && break
+      sleep 0.1
+    done
+    [ -n "$port" ] || { cat "$work/out/sliphostd.log"; echo "sliphostd did not start" >&2; exit 1; }
+    "$qxdemo" --force --server localhost --port "$port" --keep-db "$work" >/dev/null
+  else
+    export QX_APPSERVER_TRACE=$trace
+  fi
+  library=$work/Halvorant/Client/C_PKG/QXTR17C.so
+  cp "$(find "$bin" -type f -name QXTR17C.so | head -n 1)" "$library"
+  set -a; . "$work/demo.env"; set +a
+  local layout name file before docs pages
+  for layout in by-item:0 by-category:1; do
+    name=${layout%%:*}
+    file=$work/out/QXTR17_E101_$name.pdf
+    before=$(printed_documents "$trace")
+    "$qxhost" "$library" --user DS --company DEMO \
+      --set edtTA001=E101 --set cboTA031=6 --set cboTA030=3 --set cboTA019=2 --set rgpPrintType="${layout#*:}" \
+      --print "$file" >"$work/out/$name.log" || { cat "$work/out/$name.log"; exit 1; }
+    docs=$(( $(printed_documents "$trace") - before ))
+    pages=$(pdfinfo "$file" | awk '/^Pages:/ {print $2}')
+    echo "$file: $docs documents, $pages pages"
+  done
+}
+
 case "${1:-}" in
   test) install_packages; run_tests ;;
   bench) install_packages; run_bench ;;
-  *) echo "usage: $0 test|bench" >&2; exit 2 ;;
+  demo) install_packages; shift; run_demo "$@" ;;
+  *) echo "usage: $0 test|bench|demo [--daemon]" >&2; exit 2 ;;
 esac
