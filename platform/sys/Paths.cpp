@@ -57,21 +57,6 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of `folder` whose name equals `name` ignoring the case of letters.
-std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return {};
-  std::string found;
-  while (dirent* entry = ::readdir(dir)) {
-    if (DbcsSameText(entry->d_name, name)) {
-      found = entry->d_name;
-      break;
-    }
-  }
-  ::closedir(dir);
-  return found;
-}
-
 std::string ResolveCase(std::string_view path) {
   std::vector<std::string> parts = SplitComponents(path);
   std::string result;
@@ -110,6 +95,22 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+std::string FindEntryIgnoringCase(std::string_view folder, std::string_view name) {
+  std::string base(folder.empty() ? "." : folder);
+  if (Exists(base + "/" + std::string(name))) return std::string(name);
+  DIR* dir = ::opendir(base.c_str());
+  if (!dir) return {};
+  std::string found;
+  while (dirent* entry = ::readdir(dir)) {
+    if (DbcsSameText(entry->d_name, name)) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
 
 std::string ExeFolder() {
   std::vector<char> buffer(4096);

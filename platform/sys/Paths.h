@@ -24,6 +24,10 @@ std::string TempFolder();
 //    "/tmp/Log"); from the first component that is not found the rest stays as written.
 std::string ToLocalPath(std::string_view path);
 
+// The name of the entry of the local `folder` that is `name`, exactly or else without
+// regard to the case of single-byte letters; '' when there is none.
+std::string FindEntryIgnoringCase(std::string_view folder, std::string_view name);
+
 bool FileExists(std::string_view path);       // a regular file (or a link to one)
 bool DirectoryExists(std::string_view path);
 // Size in bytes and local time of the last change of a regular file; false when the
