@@ -149,6 +149,22 @@ bool GetFileInfo(std::string_view path, std::int64_t& size, TDateTime& modified)
   return true;
 }
 
+bool SetFileModified(std::string_view path, TDateTime modified) {
+  int year, month, day, hour, minute, second, msec;
+  DecodeDate(modified, year, month, day);
+  DecodeTime(modified, hour, minute, second, msec);
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  timespec times[2] = {{0, UTIME_OMIT}, {std::mktime(&tm), 0}};
+  return times[1].tv_sec != -1 && ::utimensat(AT_FDCWD, ToLocalPath(path).c_str(), times, 0) == 0;
+}
+
 bool DirectoryExists(std::string_view path) {
   struct stat st;
   return StatPath(path, st) && S_ISDIR(st.st_mode);

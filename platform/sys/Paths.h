@@ -33,6 +33,8 @@ bool DirectoryExists(std::string_view path);
 // Size in bytes and local time of the last change of a regular file; false when the
 // path is no such file.
 bool GetFileInfo(std::string_view path, std::int64_t& size, TDateTime& modified);
+// Sets the local time of the last change (to the second); false when it cannot be set.
+bool SetFileModified(std::string_view path, TDateTime modified);
 bool ForceDirectories(std::string_view path);  // with parents; true when the folder exists afterwards
 // Appends `line` and CR LF with one write() on a file opened with O_APPEND (created
 // when missing), so lines of two processes never interleave. False on any failure.

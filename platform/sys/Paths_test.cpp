@@ -213,4 +213,28 @@ TEST(PathText, ChangesExtensionAndAddsTrailingDelimiter) {
   EXPECT_EQ(IncludeTrailingPathDelimiter(""), "\\");
 }
 
+TEST_F(PathsTest, FindsEntriesExactlyFirstThenIgnoringCase) {
+  std::ofstream(root_ + "/QXTR17S.DLL") << "x";
+  std::ofstream(root_ + "/a.dll") << "x";
+  std::ofstream(root_ + "/A.DLL") << "x";
+  EXPECT_EQ(FindEntryIgnoringCase(root_, "qxtr17s.dll"), "QXTR17S.DLL");
+  EXPECT_EQ(FindEntryIgnoringCase(root_, "A.DLL"), "A.DLL");
+  EXPECT_EQ(FindEntryIgnoringCase(root_, "a.dll"), "a.dll");
+  EXPECT_EQ(FindEntryIgnoringCase(root_, "b.dll"), "");
+  EXPECT_EQ(FindEntryIgnoringCase(root_ + "/missing", "a.dll"), "");
+}
+
+TEST_F(PathsTest, SetsTheLocalTimeOfAFile) {
+  std::ofstream(root_ + "/Lib.dll") << "12345";
+  TDateTime stamp(EncodeDate(2024, 3, 1).Value + EncodeTime(12, 30, 5, 0).Value);
+  EXPECT_TRUE(SetFileModified("C:\\LIB.DLL", stamp));
+  std::int64_t size = 0;
+  TDateTime modified;
+  ASSERT_TRUE(GetFileInfo(root_ + "/Lib.dll", size, modified));
+  EXPECT_EQ(size, 5);
+  EXPECT_EQ(modified, stamp);
+  EXPECT_FALSE(SetFileModified("C:\\missing.dll", stamp));
+  EXPECT_FALSE(GetFileInfo("C:\\missing.dll", size, modified));
+}
+
 }  // namespace
