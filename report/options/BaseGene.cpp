@@ -544,12 +544,6 @@ bool TfrmBaseGene::ConnectAppServer() {
 // ---- operations of the forms below ---------------------------------------------------
 // The base behaviour of the operations that the scheme feature gives its full form.
 
-bool TfrmBaseGene::RunServerController(const std::string&, const std::string&, const std::string&,
-                                       const std::string&, const std::string&, const std::string&,
-                                       const std::string&, const std::string&, const Variant&, int,
-                                       const std::string&) {
-  return false;
-}
 void TfrmBaseGene::SetupConnection(TSocketConnection*) {}
 bool TfrmBaseGene::SaveCondition(const std::string&, const std::string&, bool) { return false; }
 bool TfrmBaseGene::LoadCondition(const std::string&, const std::string&) { return false; }

@@ -53,6 +53,9 @@ class TfrmBaseGene : public TQWForm {
   // required colour, and OK, btnQuery and btnDesign run their own click only when
   // none of the tested ones is empty.
   virtual void SetRequiredFields(const std::string& List);
+  // Runs a job through the report's server-side controller library (SvrController.h),
+  // refreshed by the file updater and loaded only with a valid signature, for this call
+  // only. True when the controller ran the job; every reason for False is recorded.
   virtual bool RunServerController(const std::string& JobName, const std::string& LibraryName,
                                    const std::string& Text1, const std::string& Text2, const std::string& Text3,
                                    const std::string& Text4, const std::string& Mode, const std::string& Text5,
@@ -186,6 +189,12 @@ class TfrmBaseGene : public TQWForm {
   TNotifyEvent OnDateFieldEnter() const { return onDateFieldEnter_; }
   TNotifyEvent OnDateFieldExit() const { return onDateFieldExit_; }
   TNotifyEvent OnRequiredExit() const { return onRequiredExit_; }
+
+  // ---- the server-side controller library
+  // path := the library (libraryName + "S.DLL") in the first of the folders that holds
+  // it and whose refresh succeeds; else in the first folder named with "S_PKG" (or the
+  // first folder), as the updater provides it there. False when nothing is found.
+  bool LocateServerDll(const std::string& libraryName, const TStrings& folders, std::string& path);
 
   // ---- display conversion through the form's converter
   void TranslateText(const Variant& value, Variant& result) const;    // built-in GB2312 text
@@ -326,6 +335,9 @@ class TfrmBaseGene : public TQWForm {
   void RecordFailure(std::string_view step, const Exception& failure);
   void AfterMessageDialog(TMsgDlgType kind);
   void SetValidatorContext();
+  bool RefreshServerDll(const std::string& Path);
+  bool RunServerDll(const std::string& Path, const Variant& Job);
+  void ServerDllFailure(const std::string& Text);
 
   // Parameter arrays.
   bool CheckParamArray(const Variant& Params, int Count, const char* CaptionKey, const char* DefaultCaption);
