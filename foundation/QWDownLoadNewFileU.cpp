@@ -1,14 +1,11 @@
 #include "foundation/QWDownLoadNewFileU.h"
 
-#include <stdlib.h>
-
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
 
 #include "foundation/LibStrsText.h"
 #include "platform/archive/ZipExtract.h"
-#include "platform/classes/Streams.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Paths.h"
@@ -74,36 +71,10 @@ std::string PercentEncoded(std::string_view segment) {
   return encoded;
 }
 
-std::string FileBytes(const std::string& path) {
-  TMemoryStream stream;
-  stream.LoadFromFile(ToLocalPath(path));
-  return std::string(stream.Memory(), static_cast<std::size_t>(stream.Size()));
-}
-
 long SecondsSetting(const TRegistry& registry, std::string_view name, long def) {
   int value = StrToIntDef(Trim(registry.ReadString(name)), 0);
   return value > 0 ? value : def;
 }
-
-// The packed file and its signature live in a folder of their own, removed in every case.
-class TPrivateFolder {
- public:
-  TPrivateFolder() {
-    std::string pattern = ToLocalPath(GetLongTempPath()) + "QWDownLoad-XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw EInOutError("Cannot make a temporary folder in " + GetLongTempPath(), errno);
-    path_ = pattern + "/";
-  }
-  ~TPrivateFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TPrivateFolder(const TPrivateFolder&) = delete;
-  TPrivateFolder& operator=(const TPrivateFolder&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 void RequireSettings(const TUpdaterSettings& settings) {
   std::string key = "HKEY_LOCAL_MACHINE\\" + std::string(UpdaterRegistryKey);
@@ -131,7 +102,7 @@ std::string SignatureRefusal(TQWDownLoad& loader, const std::string& remote, con
   std::string signature = packed + ".sig";
   if (!loader.DownLoadFile(0, loader.Session, "PLRN", "60", remote + ".sig", signature, status, error, size, false))
     return "The signature " + remote + ".sig could not be fetched: " + error;
-  return UpdaterSignatureRefusal(FileBytes(packed), signature);
+  return UpdaterSignatureRefusal(ReadFileBytes(packed), signature);
 }
 
 [[noreturn]] void UnzipFailed(const std::string& targetFile, const std::string& reason) {
@@ -205,7 +176,7 @@ std::string UpdaterSignatureRefusal(std::string_view Bytes, const std::string& S
   if (key.empty() || !FileExists(key)) return Format("No public key [%s] is installed to check the signature", {key});
   if (!FileExists(SignatureFile)) return Format("The signature [%s] is missing", {ExtractFileName(SignatureFile)});
   try {
-    if (VerifyEd25519(Bytes, FileBytes(SignatureFile), FileBytes(key))) return {};
+    if (VerifyEd25519(Bytes, ReadFileBytes(SignatureFile), ReadFileBytes(key))) return {};
     return Format("The signature [%s] does not match", {ExtractFileName(SignatureFile)});
   } catch (const Exception& failure) {
     return "The signature cannot be checked: " + failure.Message();
@@ -228,7 +199,8 @@ bool DownloadNewFile(const std::string& Modify, const std::string& PathFolder, c
     if (DbcsFind(TargetFile, "\\\\") != npos) throw Exception(Format("Net File can't update![%s]", {TargetFile}));
     RequireSettings(loader.Settings);
     std::string remote = UpdateRemoteName(PathFolder, TargetFile);
-    TPrivateFolder folder;
+    // The packed file and its signature live in a folder of their own, removed in every case.
+    TPrivateFolder folder(ToLocalPath(GetLongTempPath()), "QWDownLoad-");
     std::string packed = folder.Path() + ExtractFileName(TargetFile) + ".zip";
     Download(loader, remote, packed, TargetFile, Interactive);
     if (std::string refusal = SignatureRefusal(loader, remote, packed); !refusal.empty()) {

@@ -1,7 +1,6 @@
 #include "platform/archive/ZipExtract.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -9,10 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <memory>
-#include <set>
 
 #include "platform/sys/Paths.h"
 #include "platform/text/Dbcs.h"
@@ -304,26 +301,6 @@ class TPlacement {
   bool done_ = false;
 };
 
-// The staging folder inside the target, removed with what it still holds.
-class TStaging {
- public:
-  explicit TStaging(const std::string& target) {
-    std::string pattern = target + std::string(kStagingPrefix) + "XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw EArchiveError("Cannot make a staging folder in " + target + ": " + SystemReason());
-    path_ = pattern + "/";
-  }
-  ~TStaging() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TStaging(const TStaging&) = delete;
-  TStaging& operator=(const TStaging&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 }  // namespace
 
 std::string ZipEntryNameRefusal(std::string_view name) {
@@ -353,7 +330,7 @@ std::vector<std::string> ExtractZipArchive(const std::string& archive, const std
   std::string target = targetFolder.empty() || targetFolder.back() == '/' ? targetFolder : targetFolder + "/";
   if (!IsRealFolder(target)) throw EArchiveError("Cannot extract into " + target + ": not a folder");
 
-  TStaging staging(target);
+  TPrivateFolder staging(target, kStagingPrefix);
   const std::vector<TEntry>& entries = check.Entries();
   for (const TEntry& entry : entries)
     if (!entry.Folder) UnpackEntry(zip.get(), entry, staging.Path() + std::to_string(entry.Index));

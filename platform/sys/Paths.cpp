@@ -10,8 +10,11 @@
 #include <ctime>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <vector>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/text/Dbcs.h"
 
 namespace {
@@ -181,6 +184,27 @@ bool ForceDirectories(std::string_view path) {
   return DirectoryExists(local);
 }
 
+std::string ReadFileBytes(std::string_view path) {
+  std::string local = ToLocalPath(path);
+  int fd = ::open(local.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    fd = -1;
+    errno = EISDIR;
+  }
+  if (fd < 0) throw EInOutError("Cannot read file " + std::string(path) + ": " + std::strerror(errno), errno);
+  std::string bytes;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+  int error = errno;
+  ::close(fd);
+  if (n < 0) throw EInOutError("Cannot read file " + std::string(path) + ": " + std::strerror(error), error);
+  return bytes;
+}
+
 bool AppendLineToFile(std::string_view path, std::string_view line) {
   std::string local = ToLocalPath(path);
   int fd = ::open(local.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
@@ -190,6 +214,20 @@ bool AppendLineToFile(std::string_view path, std::string_view line) {
   bool written = WriteAll(fd, record);
   bool closed = ::close(fd) == 0;
   return written && closed;
+}
+
+TPrivateFolder::TPrivateFolder(std::string_view parent, std::string_view prefix) {
+  std::string pattern(parent);
+  if (!pattern.empty() && pattern.back() != '/') pattern += '/';
+  pattern += std::string(prefix) + "XXXXXX";
+  if (!::mkdtemp(pattern.data()))
+    throw EInOutError("Cannot make a folder in " + std::string(parent) + ": " + std::strerror(errno), errno);
+  path_ = pattern + "/";
+}
+
+TPrivateFolder::~TPrivateFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 std::string IncludeTrailingPathDelimiter(std::string_view path) {

@@ -36,9 +36,26 @@ bool GetFileInfo(std::string_view path, std::int64_t& size, TDateTime& modified)
 // Sets the local time of the last change (to the second); false when it cannot be set.
 bool SetFileModified(std::string_view path, TDateTime modified);
 bool ForceDirectories(std::string_view path);  // with parents; true when the folder exists afterwards
+// The whole content of a file; EInOutError with the reason when it cannot be read.
+std::string ReadFileBytes(std::string_view path);
 // Appends `line` and CR LF with one write() on a file opened with O_APPEND (created
 // when missing), so lines of two processes never interleave. False on any failure.
 bool AppendLineToFile(std::string_view path, std::string_view line);
+
+// A folder of its own (mode 0700, a unique name beginning with `prefix`) made in the
+// local folder `parent`, removed with all it holds when the object goes. EInOutError
+// when it cannot be made.
+class TPrivateFolder {
+ public:
+  TPrivateFolder(std::string_view parent, std::string_view prefix);
+  ~TPrivateFolder();
+  TPrivateFolder(const TPrivateFolder&) = delete;
+  TPrivateFolder& operator=(const TPrivateFolder&) = delete;
+  const std::string& Path() const { return path_; }  // ends in "/"
+
+ private:
+  std::string path_;
+};
 
 // Windows-form path text; "\", "/" and the drive ":" are delimiters, double-byte-aware.
 std::string IncludeTrailingPathDelimiter(std::string_view path);  // appends "\" when missing

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/sys/Unprivileged_testsupport.h"
 
 namespace fs = std::filesystem;
@@ -222,6 +223,21 @@ TEST_F(PathsTest, FindsEntriesExactlyFirstThenIgnoringCase) {
   EXPECT_EQ(FindEntryIgnoringCase(root_, "a.dll"), "a.dll");
   EXPECT_EQ(FindEntryIgnoringCase(root_, "b.dll"), "");
   EXPECT_EQ(FindEntryIgnoringCase(root_ + "/missing", "a.dll"), "");
+}
+
+TEST_F(PathsTest, ReadsWholeFilesAndSaysWhyNot) {
+  const std::string bytes("a\0b\xff", 4);
+  std::ofstream(root_ + "/Lib.dll", std::ios::binary) << bytes << std::string(100000, 'x');
+  EXPECT_EQ(ReadFileBytes("C:\\LIB.DLL"), bytes + std::string(100000, 'x'));
+  fs::create_directories(root_ + "/folder");
+  for (const char* path : {"C:\\missing.dll", "C:\\folder"}) {
+    try {
+      ReadFileBytes(path);
+      ADD_FAILURE() << path;
+    } catch (const EInOutError& failure) {
+      EXPECT_NE(failure.Message().find(path), std::string::npos) << failure.Message();
+    }
+  }
 }
 
 TEST_F(PathsTest, SetsTheLocalTimeOfAFile) {

@@ -6,7 +6,6 @@
 #include "foundation/QWDownLoadNewFileU.h"
 #include "platform/automation/Automation.h"
 #include "platform/automation/VariantCodec.h"
-#include "platform/classes/Streams.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/DynLibs.h"
 #include "platform/sys/Paths.h"
@@ -31,12 +30,6 @@ Variant ServerJob(const std::string& jobName, const std::string& text1, const st
   if (upperMode == "B") return Variant::Of({jobName, text2, text3, data, text5, text6, productId});
   return Variant::Of({jobName, text1, text2, text3, text5, data, number, upperMode, text6, productId,
                       textsBuilt ? 1 : 0, codePage});
-}
-
-std::string FileBytes(const std::string& path) {
-  TMemoryStream stream;
-  stream.LoadFromFile(ToLocalPath(path));
-  return std::string(stream.Memory(), static_cast<std::size_t>(stream.Size()));
 }
 
 std::string ControllerMessage(QxSvrController& controller) {
@@ -119,7 +112,7 @@ bool TfrmBaseGene::RunServerDll(const std::string& Path, const Variant& Job) {
     ServerDllFailure(Format("Server controller library [%s] not found", {Path}));
     return false;
   }
-  std::string bytes = FileBytes(Path);
+  std::string bytes = ReadFileBytes(Path);
   if (std::string refusal = UpdaterSignatureRefusal(bytes, Path + ".sig"); !refusal.empty()) {
     ServerDllFailure(Format("Server controller library [%s] not loaded: %s", {Path, refusal}));
     return false;
