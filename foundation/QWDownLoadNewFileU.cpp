@@ -126,30 +126,31 @@ bool IsUpdaterEnabled() {
 
 std::string GetLongTempPath() { return IncludeTrailingPathDelimiter(Trim(TempFolder())); }
 
-std::string NormalizeFolder(std::string_view Folder) {
-  std::string folder = Trim(Folder);
-  bool endsInDelimiter = !folder.empty() && folder.back() == '\\' && DbcsIsCharStart(folder, folder.size() - 1);
-  if (!folder.empty() && !endsInDelimiter) folder += '\\';
-  return folder;
+std::string NormalizeFolder(std::string_view folder) {
+  std::string trimmed = Trim(folder);
+  bool endsInDelimiter = !trimmed.empty() && trimmed.back() == '\\' && DbcsIsCharStart(trimmed, trimmed.size() - 1);
+  if (!trimmed.empty() && !endsInDelimiter) trimmed += '\\';
+  return trimmed;
 }
 
-TUpdateDescriptor ParseUpdateDescriptor(std::string_view Descriptor) {
-  return {DescriptorValue(Descriptor, "Modify"), FolderPart(DescriptorValue(Descriptor, "Path"))};
+TUpdateDescriptor ParseUpdateDescriptor(std::string_view descriptor) {
+  return {DescriptorValue(descriptor, "Modify"), FolderPart(DescriptorValue(descriptor, "Path"))};
 }
 
-std::string UpdateRemoteName(std::string_view PathFolder, std::string_view TargetFile) {
-  return NormalizeFolder(PathFolder) + DbcsLower(ExtractFileName(TargetFile)) + ".zip";
+std::string UpdateRemoteName(std::string_view pathFolder, std::string_view targetFile) {
+  return NormalizeFolder(pathFolder) + DbcsLower(ExtractFileName(targetFile)) + ".zip";
 }
 
-std::string UpdateRemoteUrl(std::string_view ServiceUrl, std::string_view RemoteName) {
-  std::string url = Trim(ServiceUrl);
+std::string UpdateRemoteUrl(std::string_view serviceUrl, std::string_view remoteName) {
+  std::string url = Trim(serviceUrl);
   while (!url.empty() && url.back() == '/') url.pop_back();
-  for (std::size_t start = 0; start <= RemoteName.size();) {
-    std::size_t end = DbcsFind(RemoteName, "\\", start);
-    if (end == npos) end = RemoteName.size();
-    std::string_view segment = RemoteName.substr(start, end - start);
+  for (std::size_t start = 0; start <= remoteName.size();) {
+    std::size_t end = DbcsFind(remoteName, "\\", start);
+    if (end == npos) end = remoteName.size();
+    std::string_view segment = remoteName.substr(start, end - start);
     if (segment == ".." || segment == ".")
-      throw EConvertError(Format("Remote name [%s] may not hold a \"%s\" folder", {std::string(RemoteName), std::string(segment)}));
+      throw EConvertError(
+          Format("Remote name [%s] may not hold a \"%s\" folder", {std::string(remoteName), std::string(segment)}));
     if (!segment.empty()) url += "/" + PercentEncoded(segment);
     start = end + 1;
   }
@@ -171,96 +172,97 @@ TUpdaterSettings ReadUpdaterSettings() {
   return settings;
 }
 
-std::string UpdaterSignatureRefusal(std::string_view Bytes, const std::string& SignatureFile) {
+std::string UpdaterSignatureRefusal(std::string_view bytes, const std::string& signatureFile) {
   std::string key = ReadUpdaterSettings().PublicKeyFile;
+  std::string signatureName = ExtractFileName(signatureFile);
   if (key.empty() || !FileExists(key)) return Format("No public key [%s] is installed to check the signature", {key});
-  if (!FileExists(SignatureFile)) return Format("The signature [%s] is missing", {ExtractFileName(SignatureFile)});
+  if (!FileExists(signatureFile)) return Format("The signature [%s] is missing", {signatureName});
   try {
-    if (VerifyEd25519(Bytes, ReadFileBytes(SignatureFile), ReadFileBytes(key))) return {};
-    return Format("The signature [%s] does not match", {ExtractFileName(SignatureFile)});
+    if (VerifyEd25519(bytes, ReadFileBytes(signatureFile), ReadFileBytes(key))) return {};
+    return Format("The signature [%s] does not match", {signatureName});
   } catch (const Exception& failure) {
     return "The signature cannot be checked: " + failure.Message();
   }
 }
 
-bool UpdateFileFromDescriptor(const std::string& Descriptor, const std::string& TargetFile, std::string& Message,
-                              bool Interactive) {
-  Message.clear();
-  TUpdateDescriptor descriptor = ParseUpdateDescriptor(Descriptor);
-  return DownloadNewFile(descriptor.Modify, descriptor.PathFolder, TargetFile, Message, Interactive);
+bool UpdateFileFromDescriptor(const std::string& descriptor, const std::string& targetFile, std::string& message,
+                              bool interactive) {
+  message.clear();
+  TUpdateDescriptor parsed = ParseUpdateDescriptor(descriptor);
+  return DownloadNewFile(parsed.Modify, parsed.PathFolder, targetFile, message, interactive);
 }
 
-bool DownloadNewFile(const std::string& Modify, const std::string& PathFolder, const std::string& TargetFile,
-                     std::string& Message, bool Interactive) {
+bool DownloadNewFile(const std::string& modify, const std::string& pathFolder, const std::string& targetFile,
+                     std::string& message, bool interactive) {
   if (!IsUpdaterEnabled()) return true;
   try {
     TQWDownLoad loader;
-    if (!loader.CompareFile(Modify, TargetFile)) return true;
-    if (DbcsFind(TargetFile, "\\\\") != npos) throw Exception(Format("Net File can't update![%s]", {TargetFile}));
+    if (!loader.CompareFile(modify, targetFile)) return true;
+    if (DbcsFind(targetFile, "\\\\") != npos) throw Exception(Format("Net File can't update![%s]", {targetFile}));
     RequireSettings(loader.Settings);
-    std::string remote = UpdateRemoteName(PathFolder, TargetFile);
+    std::string remote = UpdateRemoteName(pathFolder, targetFile);
     // The packed file and its signature live in a folder of their own, removed in every case.
     TPrivateFolder folder(ToLocalPath(GetLongTempPath()), "QWDownLoad-");
-    std::string packed = folder.Path() + ExtractFileName(TargetFile) + ".zip";
-    Download(loader, remote, packed, TargetFile, Interactive);
+    std::string packed = folder.Path() + ExtractFileName(targetFile) + ".zip";
+    Download(loader, remote, packed, targetFile, interactive);
     if (std::string refusal = SignatureRefusal(loader, remote, packed); !refusal.empty()) {
       std::filesystem::remove(packed);
-      UnzipFailed(TargetFile, refusal);
+      UnzipFailed(targetFile, refusal);
     }
     std::string error;
-    if (!loader.UnZipFile(packed, ExtractFilePath(TargetFile), error)) UnzipFailed(TargetFile, error);
-    if (!FileExists(TargetFile)) UnzipFailed(TargetFile, "The packed file holds no " + ExtractFileName(TargetFile));
-    SetFileModified(TargetFile, ModifyStamp(Modify));
+    if (!loader.UnZipFile(packed, ExtractFilePath(targetFile), error)) UnzipFailed(targetFile, error);
+    if (!FileExists(targetFile)) UnzipFailed(targetFile, "The packed file holds no " + ExtractFileName(targetFile));
+    SetFileModified(targetFile, ModifyStamp(modify));
     return true;
   } catch (const std::exception& failure) {
     const auto* known = dynamic_cast<const Exception*>(&failure);
-    Message = known ? known->Message() : std::string(failure.what());
-    WriteUpdaterLog(UpdaterLogName, Message, "D");
+    message = known ? known->Message() : std::string(failure.what());
+    WriteUpdaterLog(UpdaterLogName, message, "D");
     return false;
   }
 }
 
 TQWDownLoad::TQWDownLoad() : Settings(ReadUpdaterSettings()) {}
 
-bool TQWDownLoad::CompareFile(const std::string& Modify, const std::string& TargetFile) {
-  if (Trim(Modify).empty()) return false;
-  TDateTime stamp = ModifyStamp(Modify);
+bool TQWDownLoad::CompareFile(const std::string& modify, const std::string& targetFile) {
+  if (Trim(modify).empty()) return false;
+  TDateTime stamp = ModifyStamp(modify);
   std::int64_t size = 0;
   TDateTime modified;
-  return !GetFileInfo(TargetFile, size, modified) || modified < stamp;
+  return !GetFileInfo(targetFile, size, modified) || modified < stamp;
 }
 
 bool TQWDownLoad::DownLoadFile(int, const std::string&, const std::string&, const std::string&,
-                               const std::string& RemoteName, const std::string& LocalFile, int& Status,
-                               std::string& ErrorText, int& Size, bool) {
-  Status = 1;
-  Size = 0;
-  ErrorText.clear();
+                               const std::string& remoteName, const std::string& localFile, int& status,
+                               std::string& errorText, int& size, bool) {
+  status = 1;
+  size = 0;
+  errorText.clear();
   try {
     TDownloadOptions options;
     if (!Settings.CaFile.empty()) options.CaFile = ToLocalPath(Settings.CaFile);
     options.Bounds = Settings.Bounds;
-    DownloadToFile(UpdateRemoteUrl(Settings.ServiceUrl, RemoteName), ToLocalPath(LocalFile), options);
+    DownloadToFile(UpdateRemoteUrl(Settings.ServiceUrl, remoteName), ToLocalPath(localFile), options);
     std::int64_t bytes = 0;
     TDateTime modified;
-    if (GetFileInfo(LocalFile, bytes, modified)) Size = static_cast<int>(bytes);
-    Status = 0;
+    if (GetFileInfo(localFile, bytes, modified)) size = static_cast<int>(bytes);
+    status = 0;
     return true;
   } catch (const Exception& failure) {
-    ErrorText = failure.Message();
+    errorText = failure.Message();
     return false;
   }
 }
 
-bool TQWDownLoad::UnZipFile(const std::string& PackedFile, const std::string& TargetFolder, std::string& ErrorText) {
-  ErrorText.clear();
+bool TQWDownLoad::UnZipFile(const std::string& packedFile, const std::string& targetFolder, std::string& errorText) {
+  errorText.clear();
   try {
-    if (!DirectoryExists(TargetFolder) && !ForceDirectories(TargetFolder))
-      throw EInOutError("Cannot make folder " + TargetFolder, errno);
-    ExtractZipArchive(ToLocalPath(PackedFile), ToLocalPath(TargetFolder));
+    if (!DirectoryExists(targetFolder) && !ForceDirectories(targetFolder))
+      throw EInOutError("Cannot make folder " + targetFolder, errno);
+    ExtractZipArchive(ToLocalPath(packedFile), ToLocalPath(targetFolder));
     return true;
   } catch (const Exception& failure) {
-    ErrorText = failure.Message();
+    errorText = failure.Message();
     return false;
   }
 }

@@ -26,7 +26,7 @@ bool IsUpdaterEnabled();
 // The system's temporary folder, ending in a delimiter.
 std::string GetLongTempPath();
 // Trimmed, with "\" appended unless empty or already ending in one.
-std::string NormalizeFolder(std::string_view Folder);
+std::string NormalizeFolder(std::string_view folder);
 
 // The stamp and the path's folder part of a descriptor, in the tag form
 // "<Modify>…</Modify><Path>…</Path>" or the quoted form "Modify = '…' Path = '…'".
@@ -34,12 +34,12 @@ struct TUpdateDescriptor {
   std::string Modify;
   std::string PathFolder;
 };
-TUpdateDescriptor ParseUpdateDescriptor(std::string_view Descriptor);
+TUpdateDescriptor ParseUpdateDescriptor(std::string_view descriptor);
 // The packed file's name at the service: folder + the target's name in lower case + ".zip".
-std::string UpdateRemoteName(std::string_view PathFolder, std::string_view TargetFile);
+std::string UpdateRemoteName(std::string_view pathFolder, std::string_view targetFile);
 // The remote name under the service's base URL: "\" separates segments, each is
 // percent-encoded; EConvertError for a "." or ".." segment.
-std::string UpdateRemoteUrl(std::string_view ServiceUrl, std::string_view RemoteName);
+std::string UpdateRemoteUrl(std::string_view serviceUrl, std::string_view remoteName);
 
 struct TUpdaterSettings {
   std::string ServiceUrl;
@@ -49,16 +49,16 @@ struct TUpdaterSettings {
 };
 TUpdaterSettings ReadUpdaterSettings();
 
-// Checks the detached signature in SignatureFile over Bytes with the maker's public key;
+// Checks the detached signature in signatureFile over bytes with the maker's public key;
 // '' when it holds, else why not (no key, no signature, a wrong one).
-std::string UpdaterSignatureRefusal(std::string_view Bytes, const std::string& SignatureFile);
+std::string UpdaterSignatureRefusal(std::string_view bytes, const std::string& signatureFile);
 
-// True when the file is up to date afterwards or updating is off; else Message says why
-// (also in the updater's alert log). Interactive: a failed download asks Abort/Retry.
-bool UpdateFileFromDescriptor(const std::string& Descriptor, const std::string& TargetFile, std::string& Message,
-                              bool Interactive);
-bool DownloadNewFile(const std::string& Modify, const std::string& PathFolder, const std::string& TargetFile,
-                     std::string& Message, bool Interactive);
+// True when the file is up to date afterwards or updating is off; else message says why
+// (also in the updater's alert log). interactive: a failed download asks Abort/Retry.
+bool UpdateFileFromDescriptor(const std::string& descriptor, const std::string& targetFile, std::string& message,
+                              bool interactive);
+bool DownloadNewFile(const std::string& modify, const std::string& pathFolder, const std::string& targetFile,
+                     std::string& message, bool interactive);
 
 // The download-and-unpack service for one update.
 class TQWDownLoad : public TObject {
@@ -66,17 +66,17 @@ class TQWDownLoad : public TObject {
   // Reads the settings.
   TQWDownLoad();
 
-  // True when TargetFile must be downloaded: an empty stamp means the host does not
+  // True when targetFile must be downloaded: an empty stamp means the host does not
   // distribute it; otherwise when it is missing or older than the stamp
   // (YYYYMMDDhhnnss, local time). EConvertError for a stamp of another form.
-  bool CompareFile(const std::string& Modify, const std::string& TargetFile);
-  // Downloads RemoteName from the service into LocalFile; Product and Timeout are kept
-  // for the callers' sake and unused. Status 0 on success; Size the bytes received.
-  bool DownLoadFile(int Flags, const std::string& Session, const std::string& Product, const std::string& Timeout,
-                    const std::string& RemoteName, const std::string& LocalFile, int& Status, std::string& ErrorText,
-                    int& Size, bool Silent);
-  // Unpacks PackedFile over TargetFolder (made when missing); nothing of it stays on failure.
-  bool UnZipFile(const std::string& PackedFile, const std::string& TargetFolder, std::string& ErrorText);
+  bool CompareFile(const std::string& modify, const std::string& targetFile);
+  // Downloads remoteName from the service into localFile; product and timeout are kept
+  // for the callers' sake and unused. status 0 on success; size the bytes received.
+  bool DownLoadFile(int flags, const std::string& session, const std::string& product, const std::string& timeout,
+                    const std::string& remoteName, const std::string& localFile, int& status, std::string& errorText,
+                    int& size, bool silent);
+  // Unpacks packedFile over targetFolder (made when missing); nothing of it stays on failure.
+  bool UnZipFile(const std::string& packedFile, const std::string& targetFolder, std::string& errorText);
 
   TUpdaterSettings Settings;
   std::string Session;  // stays empty; passed as the download's second argument

@@ -10,7 +10,7 @@
 #include "foundation/UpdaterFixture_testsupport.h"
 #include "platform/net/HttpsTestServer_testsupport.h"
 #include "platform/sys/Paths.h"
-#include "platform/ui/DialogRecorder.h"
+#include "platform/ui/DialogRecorder_testsupport.h"
 
 namespace {
 

@@ -335,9 +335,8 @@ class TfrmBaseGene : public TQWForm {
   void RecordFailure(std::string_view step, const Exception& failure);
   void AfterMessageDialog(TMsgDlgType kind);
   void SetValidatorContext();
-  bool RefreshServerDll(const std::string& Path);
-  bool RunServerDll(const std::string& Path, const Variant& Job);
-  void ServerDllFailure(const std::string& Text);
+  bool RefreshServerDll(const std::string& path);
+  bool RunServerDll(const std::string& path, const Variant& job);
 
   // Parameter arrays.
   bool CheckParamArray(const Variant& Params, int Count, const char* CaptionKey, const char* DefaultCaption);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kAlertLogName = "BaseGene";
+constexpr std::string_view kStep = "RunServerController";
 
 std::string LibraryFile(const std::string& folder, const std::string& libraryName) {
   return folder + libraryName + "S.DLL";
@@ -65,7 +65,8 @@ bool TfrmBaseGene::RunServerController(const std::string& JobName, const std::st
     TStringList folders;
     THalvorantIniS().GetWorkDLLPaths(folders);
     std::string path;
-    if (folders.Count() == 0) ServerDllFailure("No package folder to hold server controller library " + LibraryName + "S.DLL");
+    if (folders.Count() == 0)
+      RecordFailure(kStep, Exception("No package folder to hold server controller library " + LibraryName + "S.DLL"));
     if (LocateServerDll(LibraryName, folders, path)) {
       std::string codePage;
       GetUICodePage(codePage);
@@ -73,70 +74,65 @@ bool TfrmBaseGene::RunServerController(const std::string& JobName, const std::st
                                          TextsBuilt, codePage));
     }
   } catch (const Exception& failure) {
-    ServerDllFailure(failure.Message());
+    RecordFailure(kStep, failure);
   }
   Application->ProcessMessages();
   return ran;
 }
 
-bool TfrmBaseGene::LocateServerDll(const std::string& LibraryName, const TStrings& Folders, std::string& Path) {
+bool TfrmBaseGene::LocateServerDll(const std::string& libraryName, const TStrings& folders, std::string& path) {
   std::string fallback;
-  for (int i = 0; i < Folders.Count(); ++i) {
-    const std::string& folder = Folders.Strings(i);
+  for (int i = 0; i < folders.Count(); ++i) {
+    const std::string& folder = folders.Strings(i);
     if (fallback.empty() && DbcsFind(DbcsUpper(folder), "S_PKG") != std::string::npos) fallback = folder;
-    Path = LibraryFile(folder, LibraryName);
-    if (FileExists(Path) && RefreshServerDll(Path)) return true;
+    path = LibraryFile(folder, libraryName);
+    if (FileExists(path) && RefreshServerDll(path)) return true;
   }
-  if (Folders.Count() == 0) return false;
-  Path = LibraryFile(fallback.empty() ? Folders.Strings(0) : fallback, LibraryName);
-  return RefreshServerDll(Path);
+  if (folders.Count() == 0) return false;
+  path = LibraryFile(fallback.empty() ? folders.Strings(0) : fallback, libraryName);
+  return RefreshServerDll(path);
 }
 
-bool TfrmBaseGene::RefreshServerDll(const std::string& Path) {
+bool TfrmBaseGene::RefreshServerDll(const std::string& path) {
   try {
-    Variant names = Variant::Of({DbcsLower(ExtractFileName(Path))});
+    Variant names = Variant::Of({DbcsLower(ExtractFileName(path))});
     std::string descriptor = VarToStr(OleCall(Manager, "GetFileList", {names}));
     std::string message;
-    if (UpdateFileFromDescriptor(descriptor, Path, message, Visible())) return true;
-    AddErrorText(message);
+    if (UpdateFileFromDescriptor(descriptor, path, message, Visible())) return true;
+    AddErrorText(message);  // the updater logged it
   } catch (const Exception& failure) {
-    ServerDllFailure(failure.Message());
+    RecordFailure("LocateServerDll", failure);
   }
   return false;
 }
 
 // The library's bytes are read once, checked against its signature and loaded from
 // memory, so a file changed after the check never runs.
-bool TfrmBaseGene::RunServerDll(const std::string& Path, const Variant& Job) {
-  if (!FileExists(Path)) {
-    ServerDllFailure(Format("Server controller library [%s] not found", {Path}));
+bool TfrmBaseGene::RunServerDll(const std::string& path, const Variant& job) {
+  if (!FileExists(path)) {
+    RecordFailure(kStep, Exception(Format("Server controller library [%s] not found", {path})));
     return false;
   }
-  std::string bytes = ReadFileBytes(Path);
-  if (std::string refusal = UpdaterSignatureRefusal(bytes, Path + ".sig"); !refusal.empty()) {
-    ServerDllFailure(Format("Server controller library [%s] not loaded: %s", {Path, refusal}));
+  std::string bytes = ReadFileBytes(path);
+  if (std::string refusal = UpdaterSignatureRefusal(bytes, path + ".sig"); !refusal.empty()) {
+    RecordFailure(kStep, Exception(Format("Server controller library [%s] not loaded: %s", {path, refusal})));
     return false;
   }
-  TDynamicLibrary library = TDynamicLibrary::LoadFromBytes(bytes, ExtractFileName(Path));
+  TDynamicLibrary library = TDynamicLibrary::LoadFromBytes(bytes, ExtractFileName(path));
   auto getController = library.Function<QxGetSvrControllerFunction>("GetSvrController");
   QxSvrController* controller = getController ? getController() : nullptr;
   if (!controller || controller->version != QX_SVR_CONTROLLER_VERSION || !controller->run || !controller->message ||
       !controller->destroy) {
-    ServerDllFailure(Format(getController ? "Server controller library [%s] gave no controller of version %d"
-                                          : "Server controller library [%s] does not export GetSvrController",
-                            {Path, static_cast<int>(QX_SVR_CONTROLLER_VERSION)}));
+    std::string why = getController ? Format("gave no controller of version %d", {static_cast<int>(QX_SVR_CONTROLLER_VERSION)})
+                                    : std::string("does not export GetSvrController");
+    RecordFailure(kStep, Exception(Format("Server controller library [%s] %s", {path, why})));
     return false;
   }
-  std::string failure = RunJob(*controller, Job);
+  std::string failure = RunJob(*controller, job);
   if (!failure.empty()) AddErrorText(failure);
   // An empty message clears the error lists, but never the failure just recorded.
   std::string message = ControllerMessage(*controller);
   if (failure.empty() || !message.empty()) AddErrorText(message);
   controller->destroy(controller);
   return failure.empty();
-}
-
-void TfrmBaseGene::ServerDllFailure(const std::string& Text) {
-  AddErrorText(Text);
-  WriteAlertLog(kAlertLogName, Text, "D");
 }
