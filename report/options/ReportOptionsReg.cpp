@@ -2,8 +2,9 @@
 
 #include "controls/ControlsReg.h"
 #include "report/options/BaseGene.h"
+#include "report/options/VRBaseOptF.h"
 
 void RegisterReportOptionsClasses() {
   RegisterControlClasses();
-  RegisterClass(TfrmBaseGene::StaticClass());
+  RegisterClasses({TfrmBaseGene::StaticClass(), TfrmVRBaseOpt::StaticClass()});
 }

@@ -1,10 +1,614 @@
 #include "report/options/VRBaseOptF.h"
 
+#include "foundation/HalvorantINI.h"
+#include "foundation/LibStrsDate.h"
+#include "foundation/LibStrsSql.h"
+#include "foundation/LibStrsText.h"
+#include "platform/automation/Automation.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/sys/IniFiles.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/Dbcs.h"
+#include "platform/text/Gb.h"
+
+QX_PUBLISHED(TfrmVRBaseOpt) {
+  p.Method<&TfrmVRBaseOpt::FormCreate>("FormCreate");
+  p.Method<&TfrmVRBaseOpt::FormDestroy>("FormDestroy");
+  p.Method<&TfrmVRBaseOpt::FormShow>("FormShow");
+  p.Method<&TfrmVRBaseOpt::btnPreviewClick>("btnPreviewClick");
+  p.Method<&TfrmVRBaseOpt::btnOkClick>("btnOkClick");
+  p.Method<&TfrmVRBaseOpt::btnDesignClick>("btnDesignClick");
+  p.Method<&TfrmVRBaseOpt::btnPrintSetupClick>("btnPrintSetupClick");
+  p.Method<&TfrmVRBaseOpt::btnPaperSizeClick>("btnPaperSizeClick");
+  p.Method<&TfrmVRBaseOpt::rgSendTypeClick>("rgSendTypeClick");
+  p.Method<&TfrmVRBaseOpt::cboSendWayChange>("cboSendWayChange");
+  p.Method<&TfrmVRBaseOpt::tsOption2Show>("tsOption2Show");
+  p.Method<&TfrmVRBaseOpt::btnDelFormStypeClick>("btnDelFormStypeClick");
+  p.Method<&TfrmVRBaseOpt::pgOptionChange>("pgOptionChange");
+  p.Method<&TfrmVRBaseOpt::cboFormStyleNameKeyPress>("cboFormStyleNameKeyPress");
+  p.Method<&TfrmVRBaseOpt::cboFormStyleNameDropDown>("cboFormStyleNameDropDown");
+  p.Field("moPaperSize", &TfrmVRBaseOpt::moPaperSize);
+  p.Field("moUnits", &TfrmVRBaseOpt::moUnits);
+  p.Field("tsFEP", &TfrmVRBaseOpt::tsFEP);
+  p.Field("lblSendStatus", &TfrmVRBaseOpt::lblSendStatus);
+  p.Field("lblSendWay", &TfrmVRBaseOpt::lblSendWay);
+  p.Field("lblFaxEmail", &TfrmVRBaseOpt::lblFaxEmail);
+  p.Field("rgSendType", &TfrmVRBaseOpt::rgSendType);
+  p.Field("cboSendStatus", &TfrmVRBaseOpt::cboSendStatus);
+  p.Field("cboSendWay", &TfrmVRBaseOpt::cboSendWay);
+  p.Field("edtFaxEmailData", &TfrmVRBaseOpt::edtFaxEmailData);
+  p.Field("lblFormStyleName", &TfrmVRBaseOpt::lblFormStyleName);
+  p.Field("cboFormStyleName", &TfrmVRBaseOpt::cboFormStyleName);
+  p.Field("btnDelFormStype", &TfrmVRBaseOpt::btnDelFormStype);
+  p.Field("lblDateType", &TfrmVRBaseOpt::lblDateType);
+  p.Field("cboDateType", &TfrmVRBaseOpt::cboDateType);
+  p.Field("btnPreview", &TfrmVRBaseOpt::btnPreview);
+  p.Field("btnDesign", &TfrmVRBaseOpt::btnDesign);
+  p.Field("btnPrintSetup", &TfrmVRBaseOpt::btnPrintSetup);
+  p.Field("btnPaperSize", &TfrmVRBaseOpt::btnPaperSize);
+}
+
+namespace {
+
+constexpr const char* kAlertLog = "VRBASE";
+constexpr const char* kNewFormat = "<New>";
+constexpr int kMaxFormatName = 20;
+
+// A part: the text trimmed, the prefix put in front unless the text begins with the
+// keyword, one blank behind.
+std::string ClausePart(const std::string& text, std::string_view keyword, std::string_view prefix) {
+  std::string part = Trim(text);
+  if (!keyword.empty() && DbcsUpper(part).rfind(keyword, 0) != 0) part = std::string(prefix) + part;
+  return part + " ";
+}
+
+// The send-status option's values by the item of cboSendStatus: sent, not sent, all.
+std::string SendStatusCondition(int item) {
+  static const char* const conditions[] = {"<>0", "=0", ""};
+  return item >= 0 && item <= 2 ? conditions[item] : "";
+}
+
+}  // namespace
+
 TfrmVRBaseOpt::TfrmVRBaseOpt(TComponent* owner) : TfrmBaseGene(owner) {}
 
-bool TfrmVRBaseOpt::RunReport(bool) { return false; }
-bool TfrmVRBaseOpt::PrintDocuments(const Variant&, bool) { return false; }
-bool TfrmVRBaseOpt::ExportPictures(const Variant&, int, int, const std::string&, const std::string&) { return false; }
-void TfrmVRBaseOpt::CloseDesigner() {}
+TfrmVRBaseOpt::~TfrmVRBaseOpt() = default;
 
-QX_PUBLISHED(TfrmVRBaseOpt) {}
+// ---- life cycle -------------------------------------------------------------------
+
+void TfrmVRBaseOpt::FormCreate(TObject* Sender) {
+  CompanyLines.Clear();
+  PrinterIndex = -1;
+  SQLType = 0;
+  TfrmBaseGene::FormCreate(Sender);
+  ReadClientSettings();
+  RowRightsEnabled = true;
+}
+
+void TfrmVRBaseOpt::ReadClientSettings() {
+  THalvorantIniC settings;
+  ClientPath = settings.InstallPath;
+  ClientIniPath = settings.ProfilePath;
+  TIniFile ini(ReplaceAllStr(ClientIniPath + "\\HalvorantC.ini", "\\\\", "\\", false));
+  std::string path = Trim(ini.ReadString("Client Components", "RTBuilderDataPath", ""));
+  if (path.empty() || path.back() != '\\') path += "\\";
+  RTBuilderDataPath = path;
+  SQLBuilderEnabled = ini.ReadBool("Client Components", "SQLBuilderEnabled", true);
+}
+
+void TfrmVRBaseOpt::FormDestroy(TObject* Sender) {
+  DesignFormat = nullptr;  // owned by the form: it goes with the form's components
+  CompanyLines.Clear();
+  TfrmBaseGene::FormDestroy(Sender);
+}
+
+void TfrmVRBaseOpt::FormShow(TObject* Sender) {
+  TfrmBaseGene::FormShow(Sender);
+  if (Width() < 655) SetWidth(655);
+}
+
+void TfrmVRBaseOpt::tsOption2Show(TObject* Sender) {
+  TfrmBaseGene::tsOption2Show(Sender);
+  if (Width() < 708) SetWidth(708);
+}
+
+void TfrmVRBaseOpt::pgOptionChange(TObject* Sender) {
+  TfrmBaseGene::pgOptionChange(Sender);
+  btnDelFormStype->SetLeft(cboFormStyleName->Left() + cboFormStyleName->Width() + 2);
+  btnDelFormStype->SetTop(cboFormStyleName->Top());
+}
+
+void TfrmVRBaseOpt::SetupOptions() {
+  TfrmBaseGene::SetupOptions();
+  ServiceFlags |= 1 | 2 | 4;
+  std::string code, separator, sys026;
+  GetSysValue("Sys001", code);
+  GetSysValue("Sys002", separator);
+  const int dateCode = StrToIntDef(code, 1);
+  cboDateType->SetItemIndex(dateCode - 1);
+  edPrintDate->SetText(FormatDateByType(dateCode, separator.empty() ? "/" : separator, Date()));
+  GetSysValue("Sys026", sys026);
+  if (sys026 == "2") {
+    cboDateType->Items()->Delete(4);
+    cboDateType->Items()->Delete(3);
+  }
+  BaseOptionCount += 1;
+  SendMap.clear();
+  SQLBuilderMode = true;
+}
+
+bool TfrmVRBaseOpt::Initialize(const Variant& Params) {
+  const bool result = TfrmBaseGene::Initialize(Params);
+  if (!VarIsEmpty(AppServer)) LoginToServer();
+  ReadCompanyLines();
+  if (!SQLBuilderEnabled) SQLBuilderMode = false;
+  LoadFormatDefaults();
+  return result;
+}
+
+void TfrmVRBaseOpt::LoginToServer() {
+  Variant login = Variant::CreateArray({0, 4});
+  const std::string* parts[] = {&ProgramId, &UserId, &CompanyId, &Database, &MainTable};
+  for (int i = 0; i <= 4; ++i) login[i] = Variant(AnsiToWide(*parts[i]));
+  OleCall(AppServer, "Connect", {login});
+  ParsePowerData(OleGet(AppServer, "PowerData"));
+  SQLType = static_cast<std::uint8_t>(OleGet(AppServer, "SQLType").AsInteger());
+  PowerData = OleGet(AppServer, "PowerData");
+}
+
+void TfrmVRBaseOpt::ReadCompanyLines() {
+  CompanyLines.Clear();
+  Variant row;
+  if (!QueryValidator("CMSML", "01", Variant::Of({Variant(CompanyId)}), row, false)) return;
+  if (!Converted) ConvertForDisplay(row, row);
+  if (!row.IsArray()) return;
+  for (int i = row.LowBound(); i <= row.HighBound(); ++i) CompanyLines.Add(VarToStr(row[i]));
+}
+
+// ---- options, rights and send options ----------------------------------------------
+
+bool TfrmVRBaseOpt::GetOptionValues(Variant& Values, int Index) {
+  if (!TfrmBaseGene::GetOptionValues(Values, Index)) return false;
+  try {
+    if (SendMode != 0 && SendAddressField.empty() && edtFaxEmailData->GetText().empty()) {
+      pgOption->SetActivePage(tsFEP);
+      AddError("E;000003;" + lblFaxEmail->Caption());
+      if (edtFaxEmailData->CanFocus()) edtFaxEmailData->SetFocus();
+      return false;
+    }
+    Values[Index + BaseOptionCount - 1] = Variant(SendStatusCondition(cboSendStatus->ItemIndex()));
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+bool TfrmVRBaseOpt::GetOptionTexts(Variant& Texts, int Index) {
+  if (!TfrmBaseGene::GetOptionTexts(Texts, Index)) return false;
+  try {
+    Texts[Index + BaseOptionCount - 1] = Variant("传送状态"_gb);
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+void TfrmVRBaseOpt::ApplyRights() {
+  btnDesign->SetEnabled(RightGranted(RightsString, 2));
+  btnDelFormStype->SetEnabled(RightGranted(RightsString, 3));
+  btnOk->SetEnabled(RightGranted(RightsString, 6));
+  btnPreview->SetEnabled(RightGranted(RightsString, 6));
+  BuildConditionControlList();
+  if (Trim(ConditionControlList).empty()) pnlCondition->Hide();
+}
+
+void TfrmVRBaseOpt::BuildConditionControlList() {
+  for (int page = 0; page < pgOption->PageCount(); ++page) {
+    for (TWinControl* control : pgOption->Pages(page)->TabOrderList()) {
+      TWinControl* parent = control->Parent();
+      if (Trim(control->Name()).empty() || parent == tsFEP || parent == tsOption2 || parent == rgSendType ||
+          !control->Visible() || dynamic_cast<TCustomMemo*>(control) != nullptr)
+        continue;
+      const char* property = nullptr;
+      if (dynamic_cast<TSelectPanel*>(control))
+        property = ".style";
+      else if (dynamic_cast<TCustomEdit*>(control))
+        property = ".text";
+      else if (dynamic_cast<TCustomComboBox*>(control) || dynamic_cast<TQwRadioGroup*>(control) ||
+               dynamic_cast<TCustomRadioGroup*>(control))
+        property = ".itemindex";
+      else if (dynamic_cast<TCustomCheckBox*>(control) || dynamic_cast<TBitCheckBox*>(control))
+        property = ".checked";
+      if (property) ConditionControlList += control->Name() + property + ";";
+    }
+  }
+}
+
+void TfrmVRBaseOpt::LoadFormatDefaults() {
+  Variant row;
+  if (QueryValidator("CMSMT", "01", Variant::Of({Variant(ProgramId)}), row, false)) {
+    if (!Converted) ConvertForDisplay(row, row);
+    SelectFormatName(RowText(row, 12));
+  } else {
+    cboFormStyleName->SetText("");
+    cboFormStyleName->SetEnabled(true);
+  }
+  std::string sys042;
+  GetSysValue("Sys042", sys042);
+  if (sys042 == "N") tsFEP->SetTabVisible(false);
+  cboSendStatus->SetItemIndex(2);
+  cboSendWay->SetItemIndex(0);
+  cboSendWayChange(cboSendWay);
+}
+
+void TfrmVRBaseOpt::SelectFormatName(const std::string& Name) {
+  cboFormStyleName->SetItemIndex(cboFormStyleName->Items()->IndexOf(Name));
+}
+
+void TfrmVRBaseOpt::rgSendTypeClick(TObject*) {
+  const bool sending = rgSendType->ItemIndex() != 0;
+  cboSendStatus->SetEnabled(sending);
+  cboSendStatus->SetItemIndex(sending ? 1 : 2);
+  cboSendWay->SetEnabled(sending);
+  cboSendWayChange(cboSendWay);
+}
+
+void TfrmVRBaseOpt::cboSendWayChange(TObject*) {
+  const std::string entry = GetToken(SendMap, ";", cboSendWay->ItemIndex() + 1);
+  const std::string kind = DbcsUpper(GetToken(entry, ",", 1));
+  SendKeyField = GetToken(entry, ",", 2);
+  SendAddressField = GetToken(entry, ",", 3);
+  if (kind == "FAX") {
+    SendMode = 2;
+    lblFaxEmail->SetCaption("Fax No");
+  } else if (kind == "EMAIL") {
+    SendMode = 1;
+    lblFaxEmail->SetCaption("E-Mail");
+  }
+  const bool sending = rgSendType->ItemIndex() != 0;
+  if (!sending) SendMode = 0;
+  const bool typed = SendAddressField.empty() && SendMode != 0;
+  edtFaxEmailData->SetEnabled(typed);
+  edtFaxEmailData->SetColor(typed ? RGB(255, 255, 175) : clWhite);
+  if (sending) {
+    SetEnterNav(rgSendType, false);
+    SetEnterNav(cboSendWay, !SendAddressField.empty());
+    if (SendAddressField.empty()) SetEnterNav(edtFaxEmailData, true);
+  } else {
+    SetEnterNav(rgSendType, true);
+  }
+}
+
+void TfrmVRBaseOpt::SetEnterNav(TControl* Control, bool InList) {
+  auto at = std::find(EnterNavList.begin(), EnterNavList.end(), Control);
+  if (InList && at == EnterNavList.end()) EnterNavList.push_back(Control);
+  if (!InList && at != EnterNavList.end()) EnterNavList.erase(at);
+}
+
+void TfrmVRBaseOpt::cboFormStyleNameKeyPress(TObject*, char& Key) {
+  if (Key == '\b' || Key == '.') return;
+  if (static_cast<int>(cboFormStyleName->GetText().size()) + 1 > kMaxFormatName) {
+    AddError("E;100319;");
+    Key = 0;
+  }
+}
+
+// ---- print formats ----------------------------------------------------------------
+// The format list, the designer, deleting formats, the printer and paper-size buttons
+// and the user's defaults from UserDef.ini grow on these.
+
+void TfrmVRBaseOpt::SetFormatClass(TClass Class) {
+  if (Class != nullptr && !(Class->InheritsFrom(TCustomForm::StaticClass()) && Class->CanCreateComponent()))
+    throw EInvalidOperation(Class->Name() + " is no print-format form class");
+  FormatClass = Class;
+}
+
+std::string TfrmVRBaseOpt::GetFormatClassName() const { return FormatClass ? FormatClass->Name() : std::string(); }
+
+std::string TfrmVRBaseOpt::GetUserDefaultFormat(const std::string&) { return kNewFormat; }
+
+void TfrmVRBaseOpt::CloseDesigner() {
+  if (DesignFormat == nullptr) return;
+  SetEnabled(true);
+  IVRFormat* format = DesignFormat;
+  DesignFormat = nullptr;
+  format->FormatForm().Free();
+  BringToFront();
+}
+
+void TfrmVRBaseOpt::btnDesignClick(TObject*) {}
+void TfrmVRBaseOpt::btnPrintSetupClick(TObject*) {}
+void TfrmVRBaseOpt::btnPaperSizeClick(TObject*) {}
+void TfrmVRBaseOpt::btnDelFormStypeClick(TObject*) {}
+void TfrmVRBaseOpt::cboFormStyleNameDropDown(TObject*) {}
+
+// ---- SQL parts --------------------------------------------------------------------
+
+void TfrmVRBaseOpt::SetSelectClause(const std::string& Text) { SelectPart = ClausePart(Text, "SELECT ", "Select "); }
+void TfrmVRBaseOpt::SetFromClause(const std::string& Text) { FromPart = ClausePart(Text, "FROM ", " From "); }
+void TfrmVRBaseOpt::SetWhereClause(const std::string& Text) { WherePart = ClausePart(Text, "WHERE ", " Where "); }
+void TfrmVRBaseOpt::SetGroupByClause(const std::string& Text) {
+  GroupByPart = ClausePart(Text, "GROUP BY ", " Group By ");
+}
+void TfrmVRBaseOpt::SetOrderByClause(const std::string& Text) {
+  OrderByPart = ClausePart(Text, "ORDER BY ", " Order by ");
+}
+void TfrmVRBaseOpt::SetJoinClause(const std::string& Text) { JoinPart = ClausePart(Text, "", ""); }
+
+void TfrmVRBaseOpt::AddCondition(std::string& Where, const std::string& Field, const std::string& Value) const {
+  if (Field.empty() || Value.empty()) return;
+  const std::string condition = "(" + Field + Value + ")";
+  Where = Where.empty() ? condition : Where + " and " + condition;
+}
+
+void TfrmVRBaseOpt::MergeRightsWhere(const std::string& Where, const std::string& MainTable) {
+  const std::string where = Trim(Where);
+  if (Trim(MainTable).empty()) {
+    SetWhereClause(where);
+    return;
+  }
+  std::string own = where;
+  if (!own.empty()) {
+    const std::size_t at = DbcsFind(DbcsUpper(own), "WHERE ");
+    if (at != std::string::npos)
+      own.insert(at + 6, "(");
+    else
+      own.insert(0, "(");
+    own += ")";
+  }
+  const std::string rights = VarToStr(PowerData[0]);
+  if (rights.empty())
+    SetWhereClause(own);
+  else if (own.empty())
+    SetWhereClause(" Where " + rights);
+  else
+    SetWhereClause(own + " and (" + rights + ")");
+}
+
+void TfrmVRBaseOpt::InjectRowRights(const std::string& SQL, std::string& Result) const {
+  Result = SQL;
+  if (VarToStr(PowerData[4]) != "Y") return;
+  const Variant& tableRights = PowerData[5];
+  constexpr std::size_t npos = std::string::npos;
+  std::string rest = SQL, out;
+  for (std::size_t from = FindSqlWord(rest, "FROM"); from != npos; from = FindSqlWord(rest, "FROM")) {
+    out += rest.substr(0, from + 4);
+    rest.erase(0, from + 4);
+    const std::size_t where = FindSqlWord(rest, "WHERE");
+    if (where == npos) {
+      const std::string condition = BuildTableFilter(tableRights, Database, rest, "");
+      const std::size_t order = FindSqlWord(rest, "ORDER");
+      if (order != npos) {
+        out += rest.substr(0, order);
+        rest.erase(0, order);
+      } else {
+        out += " " + rest;
+        rest.clear();
+      }
+      if (!condition.empty()) out += " WHERE " + condition;
+      continue;
+    }
+    const std::string tables = rest.substr(0, where);
+    if (FindSqlWord(tables, "FROM") != npos) continue;  // a nested select: its own FROM comes next
+    out += " " + tables + " WHERE ";
+    rest.erase(0, where + 5);
+    const std::string condition = BuildTableFilter(tableRights, Database, tables, "");
+    if (!condition.empty()) out += condition + " AND ";
+  }
+  if (!rest.empty()) out += " " + rest;
+  Result = out;
+}
+
+// ---- the run ----------------------------------------------------------------------
+
+void TfrmVRBaseOpt::BuildSQL(int Mode, const Variant& Values, Variant&) {
+  SendStatusValue = Mode == 0 ? VarToStr(Values[OptionCount - 1]) : std::string();
+}
+
+void TfrmVRBaseOpt::ComposeSQL(Variant&) {
+  if (SendMode != 0) {
+    std::string where = WherePart;
+    AddCondition(where, SendStatusField, SendStatusValue);
+    SetWhereClause(where);
+  }
+  MergeRightsWhere(WherePart, MainTable);
+}
+
+void TfrmVRBaseOpt::PrepareFormat(IVRFormat&) {}
+
+int TfrmVRBaseOpt::BuildSQLOnly() {
+  if (BuildParameters()) {
+    Variant sql;
+    BuildSQL(0, ReportParams[2], sql);
+    ComposeSQL(sql);
+  }
+  return 0;
+}
+
+bool TfrmVRBaseOpt::RunReport(bool Preview) {
+  if (!BuildParameters()) return false;
+  const Variant values = ReportParams[2];
+  Variant sql;
+  BuildSQL(0, values, sql);
+  ComposeSQL(sql);
+  if (RowRightsEnabled) {
+    std::string injected;
+    InjectRowRights(VarToStr(sql), injected);
+    sql = Variant(injected);
+  }
+  return RunWithSQL(sql, Preview);
+}
+
+void TfrmVRBaseOpt::btnPreviewClick(TObject*) { RunReport(true); }
+
+void TfrmVRBaseOpt::btnOkClick(TObject* Sender) {
+  TfrmBaseGene::btnOkClick(Sender);
+  RunReport(false);
+}
+
+bool TfrmVRBaseOpt::PrintDocuments(const Variant& Keys, bool Preview) {
+  Converted = true;
+  Variant sql;
+  BuildSQL(1, Keys, sql);
+  ComposeSQL(sql);
+  SelectUserDefaultFormat(Keys);
+  return RunWithSQL(sql, Preview);
+}
+
+bool TfrmVRBaseOpt::ExportPictures(const Variant& Keys, int Kind, int Dpi, const std::string& FilePrefix,
+                                   const std::string&) {
+  Variant sql;
+  BuildSQL(1, Keys, sql);
+  ComposeSQL(sql);
+  SelectUserDefaultFormat(Keys);
+  KeepPageOffsetX = false;
+  KeepPageOffsetY = false;
+  return RunExport(sql, Kind, Dpi, FilePrefix);
+}
+
+void TfrmVRBaseOpt::SelectUserDefaultFormat(const Variant& Keys) {
+  UserDefaultFormat = GetUserDefaultFormat(VarToStr(Keys[0]));
+  if (UserDefaultFormat == kNewFormat) return;
+  SelectFormatName(QwConverter->UIToSource(UserDefaultFormat));
+  cboFormStyleName->SetText(QwConverter->SourceToUI(cboFormStyleName->GetText()));
+}
+
+bool TfrmVRBaseOpt::RunWithSQL(const Variant& SQL, bool Preview) {
+  IVRFormat* format = nullptr;
+  if (OpenFormat(SQL, format) != 1) return false;
+  bool done = false;
+  try {
+    format->SetRunMode(Preview ? 0 : 1);
+    done = Preview ? format->ShowPreview() : format->PrintReport();
+  } catch (...) {
+    CloseRunFormat(format, true);
+    throw;
+  }
+  CloseRunFormat(format, true);
+  return done;
+}
+
+bool TfrmVRBaseOpt::RunExport(const Variant& SQL, int Kind, int Dpi, const std::string& FilePrefix) {
+  IVRFormat* format = nullptr;
+  if (OpenFormat(SQL, format) != 1) return false;
+  bool done = false;
+  try {
+    format->SetDpi(Dpi);
+    if (format->PrepareReport()) {
+      format->SetKeepPageOffset(KeepPageOffsetX, KeepPageOffsetY);
+      done = format->SaveAllPagesAsPictures(FilePrefix, Kind);
+    }
+  } catch (...) {
+    CloseRunFormat(format, false);
+    throw;
+  }
+  CloseRunFormat(format, false);
+  return done;
+}
+
+void TfrmVRBaseOpt::CloseRunFormat(IVRFormat*& Format, bool KeepPrinter) {
+  if (Format == nullptr) return;
+  IVRFormat* format = Format;
+  Format = nullptr;
+  if (KeepPrinter) PrinterIndex = format->ReportPrinterIndex();
+  format->FormatForm().Free();
+}
+
+IVRFormat* TfrmVRBaseOpt::CreateFormatForm() {
+  if (FormatClass == nullptr) throw EInvalidOperation("No print-format class is set");
+  TCustomForm* form = CreateForm(FormatClass, this);
+  auto* format = dynamic_cast<IVRFormat*>(form);
+  if (format == nullptr) {
+    form->Free();
+    throw EInvalidOperation(FormatClass->Name() + " is no print-format form");
+  }
+  return format;
+}
+
+int TfrmVRBaseOpt::OpenFormat(const Variant& SQL, IVRFormat*& Format) {
+  Format = CreateFormatForm();
+  try {
+    const std::string formatName = QwConverter->UIToSource(cboFormStyleName->GetText());
+    Format->SetFormatName(formatName);
+    WriteAlertLog(kAlertLog, formatName, "D");
+    Application->ProcessMessages();
+    HandOverTo(*Format);
+    Format->ConnectData();
+    const int result = OpenFormatData(Format, SQL);
+    if (result == 1) {
+      PrepareFormat(*Format);
+      return 1;
+    }
+    if (Format == nullptr) return -1;  // the extended columns failed and said so
+    if (result == 0)
+      AddError("W;000006;");
+    else
+      AddError("E;000025;" + MainMidas->Address() + ";" + std::to_string(MainMidas->Port()) + ";;;;");
+    CloseRunFormat(Format, false);
+    return result == 0 ? 0 : -1;
+  } catch (const Exception& failure) {
+    WriteAlertLog(kAlertLog, "OpenFormat: " + failure.Message(), "D");
+    CloseRunFormat(Format, false);
+    return -1;
+  }
+}
+
+void TfrmVRBaseOpt::HandOverTo(IVRFormat& Format) {
+  std::string separator;
+  GetSysValue("Sys002", separator);
+  TFormatHandOver values;
+  values.SendMode = SendMode;
+  values.ProgramId = ProgramId;
+  values.CompanyId = CompanyId;
+  values.Database = Database;
+  values.UserId = UserId;
+  values.DateType = cboDateType->ItemIndex() + 1;
+  values.DateSeparator = separator.empty() ? "/" : separator;
+  values.SysValues = &SysInfoCache;
+  values.CompanyLines = &CompanyLines;
+  values.Validator = OleGet(Manager, "Com_Validator");
+  values.Counter = OleGet(Manager, "Com_Counter");
+  Format.HandOver(values);
+  Format.SetReportTitle(ReportTitle());
+  Format.SetReportPrinterIndex(PrinterIndex);
+}
+
+std::string TfrmVRBaseOpt::ReportTitle() const {
+  const std::string company = CompanyLines.Count() >= 2 ? CompanyLines.Strings(1) + " - " : " - ";
+  return company + (ProgramName.empty() ? ProgramId : ProgramName);
+}
+
+TSQLParts TfrmVRBaseOpt::SQLParts() const {
+  return {SelectPart, FromPart, JoinPart, WherePart, GroupByPart, OrderByPart};
+}
+
+int TfrmVRBaseOpt::OpenFormatData(IVRFormat*& Format, const Variant& SQL) {
+  if (SQLBuilderMode) return OpenExtendedData(Format, SQL);
+  if (!SQLBuilderEnabled) Format->HideBuilderColumns();
+  return Format->OpenData(SQL);
+}
+
+int TfrmVRBaseOpt::OpenExtendedData(IVRFormat*& Format, const Variant& SQL) {
+  Variant extended("");
+  if (Format->SQLBuilderInUse()) {
+    if (Format->CheckSQLInfo(SQLParts())) {
+      Format->SetSQLInfo(SQLParts(), false);
+      Format->RunJoinDesigner();
+    }
+    Format->ApplyExtendedSQL(SQL, extended);
+  }
+  try {
+    if (Trim(VarToStr(extended)).empty()) return Format->OpenData(SQL);
+    const int result = Format->OpenData(extended);
+    if (result == -1) {
+      ShowMessageDialog(TranslateText("此格式在做扩展栏位时，出现错误，你可以重新设计此扩展栏位!"_gb), mtError, {mbOK});
+      CloseRunFormat(Format, false);
+    }
+    return result;
+  } catch (const Exception&) {
+    const int answer = ShowMessageDialog(
+        TranslateText("此格式在做扩展栏位时，出现错误，你可以重新设计此扩展栏位，是否以不做扩展栏位方式运行？"_gb),
+        mtWarning, {mbYes, mbNo});
+    return answer == mrYes ? Format->OpenData(SQL) : -1;
+  }
+}
