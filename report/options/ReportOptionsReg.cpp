@@ -3,8 +3,9 @@
 #include "controls/ControlsReg.h"
 #include "report/options/BaseGene.h"
 #include "report/options/VRBaseOptF.h"
+#include "report/options/VROptF.h"
 
 void RegisterReportOptionsClasses() {
   RegisterControlClasses();
-  RegisterClasses({TfrmBaseGene::StaticClass(), TfrmVRBaseOpt::StaticClass()});
+  RegisterClasses({TfrmBaseGene::StaticClass(), TfrmVRBaseOpt::StaticClass(), TfrmVROpt::StaticClass()});
 }

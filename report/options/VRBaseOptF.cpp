@@ -121,12 +121,11 @@ void TfrmVRBaseOpt::pgOptionChange(TObject* Sender) {
 void TfrmVRBaseOpt::SetupOptions() {
   TfrmBaseGene::SetupOptions();
   ServiceFlags |= 1 | 2 | 4;
-  std::string code, separator, sys026;
-  GetSysValue("Sys001", code);
-  GetSysValue("Sys002", separator);
-  const int dateCode = StrToIntDef(code, 1);
+  const int dateCode = DateFormatCode();
   cboDateType->SetItemIndex(dateCode - 1);
-  edPrintDate->SetText(FormatDateByType(dateCode, separator.empty() ? "/" : separator, Date()));
+  edPrintDate->SetEditMask(DateEditMask());
+  edPrintDate->SetText(FormatDateByType(dateCode, DateSeparator(), Date()));
+  std::string sys026;
   GetSysValue("Sys026", sys026);
   if (sys026 == "2") {
     cboDateType->Items()->Delete(4);
@@ -554,8 +553,6 @@ int TfrmVRBaseOpt::OpenFormat(const Variant& SQL, IVRFormat*& Format) {
 }
 
 void TfrmVRBaseOpt::HandOverTo(IVRFormat& Format) {
-  std::string separator;
-  GetSysValue("Sys002", separator);
   TFormatHandOver values;
   values.SendMode = SendMode;
   values.ProgramId = ProgramId;
@@ -563,7 +560,7 @@ void TfrmVRBaseOpt::HandOverTo(IVRFormat& Format) {
   values.Database = Database;
   values.UserId = UserId;
   values.DateType = cboDateType->ItemIndex() + 1;
-  values.DateSeparator = separator.empty() ? "/" : separator;
+  values.DateSeparator = DateSeparator();
   values.SysValues = &SysInfoCache;
   values.CompanyLines = &CompanyLines;
   values.Validator = OleGet(Manager, "Com_Validator");

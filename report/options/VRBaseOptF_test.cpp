@@ -14,7 +14,7 @@ using Log = std::vector<std::string>;
 
 class VRBaseOptTest : public VROptFormTest {
  protected:
-  TfrmQxtVRTest* Form(const char* user = "DS") { return InitializedForm<TfrmQxtVRTest>(user); }
+  TfrmQxtVRTest* Form(const char* user = "DS") { return VoucherForm<TfrmQxtVRTest>(user); }
 };
 
 // ---- SQL parts ------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #pragma once
 // Test support of the voucher option forms: a print-format form that implements
-// IVRFormat and writes every call it gets into one log (its answers scripted), and a
-// fixture with the demo installation, the host object and the application server in
-// process. The classes are defined inline, so every test file of a program may include it.
+// IVRFormat and writes every call it gets into one log (its answers scripted), test
+// forms over a report's smallest SQL, and the option forms' fixture with them. The
+// classes are defined inline, so every test file of a program may include it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -14,13 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "demo/DemoInstall.h"
-#include "platform/sys/Registry.h"
-#include "platform/ui/DialogRecorder.h"
 #include "platform/ui/Forms.h"
+#include "report/options/BaseGeneTestSupport.h"
 #include "report/options/VRBaseOptF.h"
-#include "services/appserver/SlipHostObject.h"
-#include "services/host/Host.h"
+#include "report/options/VROptF.h"
+#include "services/sqlite/SqliteDb.h"
 
 // What the fake format answers, what it was given and what happened, in order.
 struct TFakeFormatScript {
@@ -44,7 +42,8 @@ inline TFakeFormatScript& FakeFormat() {
   return script;
 }
 
-class TfrmFakeFormat : public TForm, public IVRFormat {
+// A voucher layout too, so that document forms hand it their settings.
+class TfrmFakeFormat : public TForm, public IVRFormat, public IVRVoucherFormat {
   QX_CLASS(TfrmFakeFormat, TForm)
   explicit TfrmFakeFormat(TComponent* owner) : TForm(owner) { ++FakeFormat().Alive; }
   ~TfrmFakeFormat() override {
@@ -122,7 +121,26 @@ class TfrmFakeFormat : public TForm, public IVRFormat {
     return FakeFormat().SaveResult;
   }
 
+  void SetDocType(const std::string& DocType) override { Call("SetDocType " + DocType); }
+  void SetQuorvaneSignOff(bool Value) override { Call(std::string("SetQuorvaneSignOff ") + (Value ? "1" : "0")); }
+  void RequestSignOffData(const std::string& ProgramId, const std::string& Company) override {
+    Call("RequestSignOffData " + ProgramId + " " + Company);
+  }
+  void SetHeaderText(int Kind, const std::string& Text) override {
+    Call("SetHeaderText " + std::to_string(Kind) + " " + Text);
+  }
+  void SetSignOffEveryPage(bool Value) override { Call(std::string("SetSignOffEveryPage ") + (Value ? "1" : "0")); }
+  void SetNotesEveryPage(bool Value) override { Call(std::string("SetNotesEveryPage ") + (Value ? "1" : "0")); }
+  void SetTotalsEveryPage(bool Value) override { Call(std::string("SetTotalsEveryPage ") + (Value ? "1" : "0")); }
+  void SetNoteLines(const TStrings& Lines) override { Call("SetNoteLines " + Joined(Lines)); }
+  void SetSignOffLines(const TStrings& Lines) override { Call("SetSignOffLines " + Joined(Lines)); }
+
  private:
+  static std::string Joined(const TStrings& lines) {
+    std::string text;
+    for (int i = 0; i < lines.Count(); ++i) text += (i > 0 ? "|" : "") + lines.Strings(i);
+    return text;
+  }
   void Call(const std::string& entry) const {
     FakeFormat().Log.push_back(entry);
     if (!FakeFormat().ThrowIn.empty() && entry.rfind(FakeFormat().ThrowIn, 0) == 0)
@@ -136,6 +154,16 @@ inline TClass TfrmFakeFormat::StaticClass() {
   return &info;
 }
 inline void TfrmFakeFormat::Publish(TPublisher<TfrmFakeFormat>&) {}
+
+// A report's smallest SQL: two columns of RMATA, the document key condition, an order.
+inline void BuildSmallestSQL(TfrmVRBaseOpt& form, int Mode, const Variant& Values) {
+  form.SetSelectClause("SELECT TA001,TA002");
+  form.SetFromClause("FROM $$RMATA RMATA");
+  std::string where = "Where 1=1";
+  if (Mode == 1) form.AddCondition(where, "TA001", "='" + VarToStr(Values[0]) + "'");
+  form.SetWhereClause(where);
+  form.SetOrderByClause("ORDER BY TA001,TA002");
+}
 
 // A voucher option form with a report's smallest SQL: two columns of RMATA, the
 // document key conditions and an order.
@@ -156,12 +184,7 @@ class TfrmQxtVRTest : public TfrmVRBaseOpt {
   }
   void BuildSQL(int Mode, const Variant& Values, Variant& SQL) override {
     TfrmVRBaseOpt::BuildSQL(Mode, Values, SQL);
-    SetSelectClause("SELECT TA001,TA002");
-    SetFromClause("FROM $$RMATA RMATA");
-    std::string where = "Where 1=1";
-    if (Mode == 1) AddCondition(where, "TA001", "='" + VarToStr(Values[0]) + "'");
-    SetWhereClause(where);
-    SetOrderByClause("ORDER BY TA001,TA002");
+    BuildSmallestSQL(*this, Mode, Values);
   }
   void ComposeSQL(Variant& SQL) override {
     TfrmVRBaseOpt::ComposeSQL(SQL);
@@ -179,43 +202,65 @@ inline TClass TfrmQxtVRTest::StaticClass() {
 }
 inline void TfrmQxtVRTest::Publish(TPublisher<TfrmQxtVRTest>&) {}
 
-class VROptFormTest : public ::testing::Test {
+// A document option form over the same SQL, for the document types of category E1.
+class TfrmQxtVOTest : public TfrmVROpt {
+  QX_CLASS(TfrmQxtVOTest, TfrmVROpt)
+  using TfrmVROpt::TfrmVROpt;
+
+  void AfterConstruction() override {
+    TfrmVROpt::AfterConstruction();
+    SetName("frmQxtVOTest");
+  }
+  void SetupOptions() override {
+    TfrmVROpt::SetupOptions();
+    MainTable = "RMATA";
+    DocTypeKind = "E1";
+    SetOptionCount(0);
+    SetFormatClass(TfrmFakeFormat::StaticClass());
+    SetSQLBuilderMode(false);
+  }
+  void BuildSQL(int Mode, const Variant& Values, Variant& SQL) override {
+    TfrmVROpt::BuildSQL(Mode, Values, SQL);
+    BuildSmallestSQL(*this, Mode, Values);
+  }
+  void ComposeSQL(Variant& SQL) override {
+    TfrmVROpt::ComposeSQL(SQL);
+    SQL = Variant(SelectPart + FromPart + JoinPart + WherePart + OrderByPart);
+  }
+};
+
+inline TClass TfrmQxtVOTest::StaticClass() {
+  static const TClassInfo info(std::type_identity<TfrmQxtVOTest>{}, "TfrmQxtVOTest");
+  return &info;
+}
+inline void TfrmQxtVOTest::Publish(TPublisher<TfrmQxtVOTest>&) {}
+
+// The voucher forms against the demo installation, their runs opening the fake format.
+class VROptFormTest : public OptionFormTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qx_vropt_XXXXXX";
-    work_ = mkdtemp(pattern);
-    TDemoInstallOptions options;
-    options.Data.RepairCalls = 3;
-    inst_ = LayOutDemoInstallation(work_, options);
-    SetRegistryFile(inst_.RegistryFile);
-    setenv("QX_APPSERVER_DB", inst_.DatabaseFile.c_str(), 1);
-    setenv("QX_HOST_DB", inst_.DatabaseFile.c_str(), 1);
-    RegisterSlipHost();
+    OptionFormTest::SetUp();
     if (GetClass("TfrmFakeFormat") == nullptr) RegisterClass(TfrmFakeFormat::StaticClass());
-    host_ = std::make_unique<THost>(THostConfig{inst_.DatabaseFile});
     FakeFormat() = TFakeFormatScript();
   }
   void TearDown() override {
-    Application->ProcessMessages();
-    for (int i = Screen->FormCount() - 1; i >= 0; --i)
-      if (auto* form = dynamic_cast<TfrmBaseGene*>(Screen->Forms(i))) form->Free();
+    OptionFormTest::TearDown();
     EXPECT_EQ(FakeFormat().Alive, 0);
-    SetRegistryFile("");
-    unsetenv("QX_APPSERVER_DB");
-    unsetenv("QX_HOST_DB");
-    std::filesystem::remove_all(work_);
   }
 
   // A form of class T with the module path and the host object, initialized as the
   // controller does it for `user`.
   template <class T>
-  T* InitializedForm(const char* user = "DS") {
+  T* VoucherForm(const char* user = "DS") {
     auto* form = CreateForm<T>(nullptr);
     form->SetModulePath(inst_.ClientPath + "C_PKG/QXTR17C.dll");
     form->Manager = Variant(host_->Manager());
     EXPECT_TRUE(form->Initialize(Variant::Of({user, "DEMO", "DEMO", 0, Variant::Of({"switch"})}))) << form->ErrorTexts;
     return form;
   }
+
+  // One statement on the demo database.
+  void Sql(const std::string& statement) const { TSqliteDb(inst_.DatabaseFile).Execute(statement); }
 
   // The text of the alert logs named `name` under the client folder.
   std::string AlertLog(const std::string& name) const {
@@ -230,9 +275,4 @@ class VROptFormTest : public ::testing::Test {
       }
     return log;
   }
-
-  std::string work_;
-  TDemoInstallation inst_;
-  std::unique_ptr<THost> host_;
-  TDialogRecorder dialogs_;
 };
