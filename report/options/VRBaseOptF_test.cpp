@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/LibStrsDate.h"
 #include "foundation/LibStrsSql.h"
 #include "platform/text/Gb.h"
 #include "report/options/VROptTestSupport.h"
@@ -348,6 +349,134 @@ TEST_F(VRBaseOptTest, SendStatusConditionInSendMode) {
   form->ComposeSQL(sql);
   EXPECT_EQ(VarToStr(sql),
             "SELECT TA001,TA002 FROM $$RMATA RMATA Where (1=1  and (TA040=0)) ORDER BY TA001,TA002 ");
+}
+
+TEST_F(VRBaseOptTest, RowRightsGoOnlyIntoRunsFromTheConditions) {
+  TfrmQxtVRTest* form = Form("LI");
+  const std::string rowRights =
+      "WHERE (( RMATA.TA009 IN ('E001','E002','E003') ) or (RMATA.TA001 is null)) AND ";
+  ASSERT_TRUE(form->RunReport(true)) << form->ErrorTexts;
+  EXPECT_EQ(FakeFormat().Log[5], "OpenData SELECT TA001,TA002 FROM  $$RMATA RMATA  " + rowRights +
+                                     "  (1=1) and (RMATA.TA030<>'V') ORDER BY TA001,TA002 ");
+  for (auto run : {std::function<bool()>([&] { return form->PrintDocuments(Variant::Of({"E101", ""}), true); }),
+                   std::function<bool()>([&] { return form->ExportPictures(Variant::Of({"E101", ""}), 1, 96, "p", ""); })}) {
+    FakeFormat().Log.clear();
+    ASSERT_TRUE(run());
+    EXPECT_EQ(FakeFormat().Log[5].find("RMATA.TA009"), std::string::npos) << FakeFormat().Log[5];
+  }
+  form->RowRightsEnabled = false;
+  FakeFormat().Log.clear();
+  ASSERT_TRUE(form->RunReport(false));
+  EXPECT_EQ(FakeFormat().Log[5], "OpenData SELECT TA001,TA002 FROM $$RMATA RMATA Where (1=1) and (RMATA.TA030<>'V') "
+                                 "ORDER BY TA001,TA002 ");
+}
+
+TEST_F(VRBaseOptTest, SendOptionsFollowTheSendMap) {
+  TfrmQxtVRTest* form = Form();
+  form->SendMap = "fax,TA004,TA034;email,TA004,COPMA009;FAX,,;EMAIL,,;";
+  form->cboSendWay->Items()->SetText("FAX To 客户\r\nEmail To 客户\r\nFAX To 自定义对象\r\nEmail To 自定义对象\r\n"_gb);
+  struct Case {
+    int sendType, way;
+    int mode;
+    const char* key;
+    const char* address;
+    bool typed;
+    const char* label;
+  } cases[] = {
+      {0, 1, 0, "TA004", "COPMA009", false, "E-Mail"},  // printing: the way names its kind, no send mode
+      {1, 0, 2, "TA004", "TA034", false, "Fax No"},
+      {1, 1, 1, "TA004", "COPMA009", false, "E-Mail"},
+      {1, 2, 2, "", "", true, "Fax No"},
+      {1, 3, 1, "", "", true, "E-Mail"},
+  };
+  for (const Case& c : cases) {
+    form->rgSendType->SetItemIndex(c.sendType);
+    form->cboSendWay->SetItemIndex(c.way);
+    form->rgSendTypeClick(form->rgSendType);
+    SCOPED_TRACE(c.way);
+    EXPECT_EQ(form->SendMode, c.mode);
+    EXPECT_EQ(form->SendKeyField, c.key);
+    EXPECT_EQ(form->SendAddressField, c.address);
+    EXPECT_EQ(form->edtFaxEmailData->Enabled(), c.typed);
+    EXPECT_EQ(form->edtFaxEmailData->Color(), c.typed ? RGB(255, 255, 175) : clWhite);
+    EXPECT_EQ(form->lblFaxEmail->Caption(), c.label);
+    EXPECT_EQ(form->cboSendStatus->ItemIndex(), c.sendType == 0 ? 2 : 1);
+    auto inNav = [&](TControl* control) {
+      return std::find(form->EnterNavList.begin(), form->EnterNavList.end(), control) != form->EnterNavList.end();
+    };
+    EXPECT_EQ(inNav(form->rgSendType), c.sendType == 0);
+    if (c.sendType != 0) {
+      EXPECT_EQ(inNav(form->edtFaxEmailData), c.typed);
+    }
+  }
+}
+
+TEST_F(VRBaseOptTest, TypedNumberIsRequiredForATypedReceiver) {
+  TfrmQxtVRTest* form = Form();
+  form->SendMap = "fax,TA004,TA034;email,TA004,COPMA009;FAX,,;EMAIL,,;";
+  form->rgSendType->SetItemIndex(1);
+  form->cboSendWay->SetItemIndex(2);
+  form->rgSendTypeClick(form->rgSendType);
+  EXPECT_FALSE(form->BuildParameters());
+  EXPECT_EQ(dialogs_.Last().Text, "Fax No 不可空白，请输入!"_gb);
+  EXPECT_EQ(form->pgOption->ActivePage(), form->tsFEP);
+  form->edtFaxEmailData->SetText("021-5856");
+  ASSERT_TRUE(form->BuildParameters()) << form->ErrorTexts;
+  EXPECT_EQ(VarToStr(form->ReportParams[2][1]), "=0");  // not sent yet
+  EXPECT_EQ(VarToStr(form->ReportParams[1][1]), "传送状态"_gb);
+  form->cboSendStatus->SetItemIndex(0);
+  ASSERT_TRUE(form->BuildParameters());
+  EXPECT_EQ(VarToStr(form->ReportParams[2][1]), "<>0");
+}
+
+TEST_F(VRBaseOptTest, RightsSwitchTheButtons) {
+  struct Case {
+    const char* user;
+    bool design, remove, print;
+  } cases[] = {{"DS", true, true, true}, {"LI", false, false, true}, {"CHEN", true, false, true}};
+  for (const Case& c : cases) {
+    TfrmQxtVRTest* form = Form(c.user);
+    EXPECT_EQ(form->btnDesign->Enabled(), c.design) << c.user;
+    EXPECT_EQ(form->btnDelFormStype->Enabled(), c.remove) << c.user;
+    EXPECT_EQ(form->btnOk->Enabled(), c.print) << c.user;
+    EXPECT_EQ(form->btnPreview->Enabled(), c.print) << c.user;
+    EXPECT_FALSE(form->pnlCondition->Visible()) << c.user;  // no condition controls
+    form->Free();
+  }
+}
+
+TEST_F(VRBaseOptTest, FormatNamesHaveTwentyCharactersAtMost) {
+  TfrmQxtVRTest* form = Form();
+  form->cboFormStyleName->SetText(std::string(19, 'a'));
+  char key = 'b';
+  form->cboFormStyleNameKeyPress(form->cboFormStyleName, key);
+  EXPECT_EQ(key, 'b');
+  form->cboFormStyleName->SetText(std::string(20, 'a'));
+  form->cboFormStyleNameKeyPress(form->cboFormStyleName, key);
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(dialogs_.Last().Text, "格式名称不可超过 20 码!"_gb);
+  for (char free : {'\b', '.'}) {
+    key = free;
+    form->cboFormStyleNameKeyPress(form->cboFormStyleName, key);
+    EXPECT_EQ(key, free);
+  }
+}
+
+TEST_F(VRBaseOptTest, CompanySettingsShapeTheForm) {
+  Sql("UPDATE ADMSI SET SI003 = 'N' WHERE SI002 = 'Sys042'");
+  Sql("UPDATE ADMSI SET SI003 = '2' WHERE SI002 = 'Sys026'");
+  Sql("UPDATE ADMSI SET SI003 = '3' WHERE SI002 = 'Sys001'");
+  TfrmQxtVRTest* form = Form();
+  EXPECT_FALSE(form->tsFEP->TabVisible());
+  EXPECT_EQ(form->SendMode, 0);
+  EXPECT_EQ(form->cboDateType->Items()->Count(), 3);
+  EXPECT_EQ(form->cboDateType->ItemIndex(), 2);
+  EXPECT_EQ(form->edPrintDate->GetText(), FormatDateByType(3, "/", Date()));
+  EXPECT_EQ(form->cboSendStatus->ItemIndex(), 2);
+  EXPECT_EQ(form->ServiceFlags & 7, 7);
+  EXPECT_EQ(form->BaseOptionCount, 2);
+  EXPECT_EQ(form->RTBuilderDataPath, "\\");
+  EXPECT_TRUE(form->SQLBuilderEnabled);
 }
 
 }  // namespace

@@ -357,4 +357,13 @@ TEST_F(Qxtr17OptTest, LookupsThroughTheHost) {
   EXPECT_EQ(form->edtTA001->GetText(), "E102");  // nothing returned changes nothing
 }
 
+TEST_F(Qxtr17OptTest, ConditionControlsInPageAndTabOrder) {
+  TfrmQxtr17* form = Form();
+  EXPECT_EQ(form->ConditionControlList,
+            "edtTA001.text;splTA002.style;splTA003.style;splTA015.style;splTA009.style;cboTA031.itemindex;"
+            "cboTA030.itemindex;cboTA019.itemindex;rgpPrintType.itemindex;edtNoteID.text;edtNote1.text;"
+            "edtNote2.text;edtNote3.text;edtSignInID.text;edtSignIn1.text;edtSignIn2.text;edtSignIn3.text;");
+  EXPECT_TRUE(form->pnlCondition->Visible());
+}
+
 }  // namespace
