@@ -185,4 +185,21 @@ TEST_F(VROptTest, SystemPagePlacesItsControls) {
   EXPECT_FALSE(form->chkTotalPrint->Enabled());
 }
 
+TEST_F(VROptTest, SchemeLookupsFillCodeAndLines) {
+  TfrmQxtVOTest* form = Form();
+  lookup_->PushRows({1});  // the footers F01, F02
+  form->F2Lookup(VK_F2, form->edtNoteID);
+  EXPECT_EQ(form->edtNoteID->GetText(), "F02");
+  EXPECT_EQ(form->EnteredSchemeCode, "F02");
+  EXPECT_EQ(form->edtNote1->GetText(), "本报价单经电子签核后生效。"_gb);
+  EXPECT_EQ(form->edtNote3->GetText(), "");
+  lookup_->PushRows({2});  // the sign-offs QUORVN, S01, S02
+  form->F2Lookup(VK_F2, form->edtSignInID);
+  EXPECT_EQ(form->edtSignInID->GetText(), "S02");
+  EXPECT_EQ(form->edtSignIn2->GetText(), "品保："_gb);
+  lookup_->PushCancel();
+  form->F2Lookup(VK_F2, form->edtSignInID);
+  EXPECT_EQ(form->edtSignInID->GetText(), "S02");
+}
+
 }  // namespace
