@@ -7,7 +7,7 @@
 #include "foundation/LibStrsDate.h"
 #include "platform/text/Gb.h"
 #include "platform/ui/Messages.h"
-#include "report/options/VROptTestSupport.h"
+#include "report/options/VROpt_testsupport.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "foundation/LibStrsSql.h"
 #include "platform/automation/Automation.h"
 #include "platform/text/Gb.h"
-#include "report/options/VROptTestSupport.h"
+#include "report/options/VROpt_testsupport.h"
 
 namespace {
 
