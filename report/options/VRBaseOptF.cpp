@@ -76,11 +76,11 @@ TfrmVRBaseOpt::~TfrmVRBaseOpt() = default;
 
 // ---- life cycle -------------------------------------------------------------------
 
-void TfrmVRBaseOpt::FormCreate(TObject* Sender) {
+void TfrmVRBaseOpt::FormCreate(TObject* sender) {
   CompanyLines.Clear();
   PrinterIndex = -1;
   SQLType = 0;
-  TfrmBaseGene::FormCreate(Sender);
+  TfrmBaseGene::FormCreate(sender);
   ReadClientSettings();
   RowRightsEnabled = true;
 }
@@ -96,24 +96,24 @@ void TfrmVRBaseOpt::ReadClientSettings() {
   SQLBuilderEnabled = ini.ReadBool("Client Components", "SQLBuilderEnabled", true);
 }
 
-void TfrmVRBaseOpt::FormDestroy(TObject* Sender) {
+void TfrmVRBaseOpt::FormDestroy(TObject* sender) {
   DesignFormat = nullptr;  // owned by the form: it goes with the form's components
   CompanyLines.Clear();
-  TfrmBaseGene::FormDestroy(Sender);
+  TfrmBaseGene::FormDestroy(sender);
 }
 
-void TfrmVRBaseOpt::FormShow(TObject* Sender) {
-  TfrmBaseGene::FormShow(Sender);
+void TfrmVRBaseOpt::FormShow(TObject* sender) {
+  TfrmBaseGene::FormShow(sender);
   if (Width() < 655) SetWidth(655);
 }
 
-void TfrmVRBaseOpt::tsOption2Show(TObject* Sender) {
-  TfrmBaseGene::tsOption2Show(Sender);
+void TfrmVRBaseOpt::tsOption2Show(TObject* sender) {
+  TfrmBaseGene::tsOption2Show(sender);
   if (Width() < 708) SetWidth(708);
 }
 
-void TfrmVRBaseOpt::pgOptionChange(TObject* Sender) {
-  TfrmBaseGene::pgOptionChange(Sender);
+void TfrmVRBaseOpt::pgOptionChange(TObject* sender) {
+  TfrmBaseGene::pgOptionChange(sender);
   btnDelFormStype->SetLeft(cboFormStyleName->Left() + cboFormStyleName->Width() + 2);
   btnDelFormStype->SetTop(cboFormStyleName->Top());
 }
@@ -136,8 +136,8 @@ void TfrmVRBaseOpt::SetupOptions() {
   SQLBuilderMode = true;
 }
 
-bool TfrmVRBaseOpt::Initialize(const Variant& Params) {
-  const bool result = TfrmBaseGene::Initialize(Params);
+bool TfrmVRBaseOpt::Initialize(const Variant& params) {
+  const bool result = TfrmBaseGene::Initialize(params);
   if (!VarIsEmpty(AppServer)) LoginToServer();
   ReadCompanyLines();
   if (!SQLBuilderEnabled) SQLBuilderMode = false;
@@ -166,8 +166,8 @@ void TfrmVRBaseOpt::ReadCompanyLines() {
 
 // ---- options, rights and send options ----------------------------------------------
 
-bool TfrmVRBaseOpt::GetOptionValues(Variant& Values, int Index) {
-  if (!TfrmBaseGene::GetOptionValues(Values, Index)) return false;
+bool TfrmVRBaseOpt::GetOptionValues(Variant& values, int index) {
+  if (!TfrmBaseGene::GetOptionValues(values, index)) return false;
   try {
     if (SendMode != 0 && SendAddressField.empty() && edtFaxEmailData->GetText().empty()) {
       pgOption->SetActivePage(tsFEP);
@@ -175,17 +175,17 @@ bool TfrmVRBaseOpt::GetOptionValues(Variant& Values, int Index) {
       if (edtFaxEmailData->CanFocus()) edtFaxEmailData->SetFocus();
       return false;
     }
-    Values[Index + BaseOptionCount - 1] = Variant(SendStatusCondition(cboSendStatus->ItemIndex()));
+    values[index + BaseOptionCount - 1] = Variant(SendStatusCondition(cboSendStatus->ItemIndex()));
     return true;
   } catch (const Exception&) {
     return false;
   }
 }
 
-bool TfrmVRBaseOpt::GetOptionTexts(Variant& Texts, int Index) {
-  if (!TfrmBaseGene::GetOptionTexts(Texts, Index)) return false;
+bool TfrmVRBaseOpt::GetOptionTexts(Variant& texts, int index) {
+  if (!TfrmBaseGene::GetOptionTexts(texts, index)) return false;
   try {
-    Texts[Index + BaseOptionCount - 1] = Variant("传送状态"_gb);
+    texts[index + BaseOptionCount - 1] = Variant("传送状态"_gb);
     return true;
   } catch (const Exception&) {
     return false;
@@ -240,8 +240,8 @@ void TfrmVRBaseOpt::LoadFormatDefaults() {
   cboSendWayChange(cboSendWay);
 }
 
-void TfrmVRBaseOpt::SelectFormatName(const std::string& Name) {
-  cboFormStyleName->SetItemIndex(cboFormStyleName->Items()->IndexOf(Name));
+void TfrmVRBaseOpt::SelectFormatName(const std::string& name) {
+  cboFormStyleName->SetItemIndex(cboFormStyleName->Items()->IndexOf(name));
 }
 
 void TfrmVRBaseOpt::rgSendTypeClick(TObject*) {
@@ -278,17 +278,17 @@ void TfrmVRBaseOpt::cboSendWayChange(TObject*) {
   }
 }
 
-void TfrmVRBaseOpt::SetEnterNav(TControl* Control, bool InList) {
-  auto at = std::find(EnterNavList.begin(), EnterNavList.end(), Control);
-  if (InList && at == EnterNavList.end()) EnterNavList.push_back(Control);
-  if (!InList && at != EnterNavList.end()) EnterNavList.erase(at);
+void TfrmVRBaseOpt::SetEnterNav(TControl* control, bool inList) {
+  auto at = std::find(EnterNavList.begin(), EnterNavList.end(), control);
+  if (inList && at == EnterNavList.end()) EnterNavList.push_back(control);
+  if (!inList && at != EnterNavList.end()) EnterNavList.erase(at);
 }
 
-void TfrmVRBaseOpt::cboFormStyleNameKeyPress(TObject*, char& Key) {
-  if (Key == '\b' || Key == '.') return;
+void TfrmVRBaseOpt::cboFormStyleNameKeyPress(TObject*, char& key) {
+  if (key == '\b' || key == '.') return;
   if (static_cast<int>(cboFormStyleName->GetText().size()) + 1 > kMaxFormatName) {
     AddError("E;100319;");
-    Key = 0;
+    key = 0;
   }
 }
 
@@ -296,10 +296,10 @@ void TfrmVRBaseOpt::cboFormStyleNameKeyPress(TObject*, char& Key) {
 // The format list, the designer, deleting formats, the printer and paper-size buttons
 // and the user's defaults from UserDef.ini grow on these.
 
-void TfrmVRBaseOpt::SetFormatClass(TClass Class) {
-  if (Class != nullptr && !(Class->InheritsFrom(TCustomForm::StaticClass()) && Class->CanCreateComponent()))
-    throw EInvalidOperation(Class->Name() + " is no print-format form class");
-  FormatClass = Class;
+void TfrmVRBaseOpt::SetFormatClass(TClass cls) {
+  if (cls != nullptr && !(cls->InheritsFrom(TCustomForm::StaticClass()) && cls->CanCreateComponent()))
+    throw EInvalidOperation(cls->Name() + " is no print-format form class");
+  FormatClass = cls;
 }
 
 std::string TfrmVRBaseOpt::GetFormatClassName() const { return FormatClass ? FormatClass->Name() : std::string(); }
@@ -323,30 +323,30 @@ void TfrmVRBaseOpt::cboFormStyleNameDropDown(TObject*) {}
 
 // ---- SQL parts --------------------------------------------------------------------
 
-void TfrmVRBaseOpt::SetSelectClause(const std::string& Text) { SelectPart = ClausePart(Text, "SELECT ", "Select "); }
-void TfrmVRBaseOpt::SetFromClause(const std::string& Text) { FromPart = ClausePart(Text, "FROM ", " From "); }
-void TfrmVRBaseOpt::SetWhereClause(const std::string& Text) { WherePart = ClausePart(Text, "WHERE ", " Where "); }
-void TfrmVRBaseOpt::SetGroupByClause(const std::string& Text) {
-  GroupByPart = ClausePart(Text, "GROUP BY ", " Group By ");
+void TfrmVRBaseOpt::SetSelectClause(const std::string& text) { SelectPart = ClausePart(text, "SELECT ", "Select "); }
+void TfrmVRBaseOpt::SetFromClause(const std::string& text) { FromPart = ClausePart(text, "FROM ", " From "); }
+void TfrmVRBaseOpt::SetWhereClause(const std::string& text) { WherePart = ClausePart(text, "WHERE ", " Where "); }
+void TfrmVRBaseOpt::SetGroupByClause(const std::string& text) {
+  GroupByPart = ClausePart(text, "GROUP BY ", " Group By ");
 }
-void TfrmVRBaseOpt::SetOrderByClause(const std::string& Text) {
-  OrderByPart = ClausePart(Text, "ORDER BY ", " Order by ");
+void TfrmVRBaseOpt::SetOrderByClause(const std::string& text) {
+  OrderByPart = ClausePart(text, "ORDER BY ", " Order by ");
 }
-void TfrmVRBaseOpt::SetJoinClause(const std::string& Text) { JoinPart = ClausePart(Text, "", ""); }
+void TfrmVRBaseOpt::SetJoinClause(const std::string& text) { JoinPart = ClausePart(text, "", ""); }
 
-void TfrmVRBaseOpt::AddCondition(std::string& Where, const std::string& Field, const std::string& Value) const {
-  if (Field.empty() || Value.empty()) return;
-  const std::string condition = "(" + Field + Value + ")";
-  Where = Where.empty() ? condition : Where + " and " + condition;
+void TfrmVRBaseOpt::AddCondition(std::string& where, const std::string& field, const std::string& value) const {
+  if (field.empty() || value.empty()) return;
+  const std::string condition = "(" + field + value + ")";
+  where = where.empty() ? condition : where + " and " + condition;
 }
 
-void TfrmVRBaseOpt::MergeRightsWhere(const std::string& Where, const std::string& MainTable) {
-  const std::string where = Trim(Where);
-  if (Trim(MainTable).empty()) {
-    SetWhereClause(where);
+void TfrmVRBaseOpt::MergeRightsWhere(const std::string& where, const std::string& mainTable) {
+  const std::string trimmed = Trim(where);
+  if (Trim(mainTable).empty()) {
+    SetWhereClause(trimmed);
     return;
   }
-  std::string own = where;
+  std::string own = trimmed;
   if (!own.empty()) {
     const std::size_t at = DbcsFind(DbcsUpper(own), "WHERE ");
     if (at != std::string::npos)
@@ -364,12 +364,12 @@ void TfrmVRBaseOpt::MergeRightsWhere(const std::string& Where, const std::string
     SetWhereClause(own + " and (" + rights + ")");
 }
 
-void TfrmVRBaseOpt::InjectRowRights(const std::string& SQL, std::string& Result) const {
-  Result = SQL;
+void TfrmVRBaseOpt::InjectRowRights(const std::string& sql, std::string& result) const {
+  result = sql;
   if (VarToStr(PowerData[4]) != "Y") return;
   const Variant& tableRights = PowerData[5];
   constexpr std::size_t npos = std::string::npos;
-  std::string rest = SQL, out;
+  std::string rest = sql, out;
   for (std::size_t from = FindSqlWord(rest, "FROM"); from != npos; from = FindSqlWord(rest, "FROM")) {
     out += rest.substr(0, from + 4);
     rest.erase(0, from + 4);
@@ -395,13 +395,13 @@ void TfrmVRBaseOpt::InjectRowRights(const std::string& SQL, std::string& Result)
     if (!condition.empty()) out += condition + " AND ";
   }
   if (!rest.empty()) out += " " + rest;
-  Result = out;
+  result = out;
 }
 
 // ---- the run ----------------------------------------------------------------------
 
-void TfrmVRBaseOpt::BuildSQL(int Mode, const Variant& Values, Variant&) {
-  SendStatusValue = Mode == 0 ? VarToStr(Values[OptionCount - 1]) : std::string();
+void TfrmVRBaseOpt::BuildSQL(int mode, const Variant& values, Variant&) {
+  SendStatusValue = mode == 0 ? VarToStr(values[OptionCount - 1]) : std::string();
 }
 
 void TfrmVRBaseOpt::ComposeSQL(Variant&) {
@@ -424,7 +424,7 @@ int TfrmVRBaseOpt::BuildSQLOnly() {
   return 0;
 }
 
-bool TfrmVRBaseOpt::RunReport(bool Preview) {
+bool TfrmVRBaseOpt::RunReport(bool preview) {
   if (!BuildParameters()) return false;
   const Variant values = ReportParams[2];
   Variant sql;
@@ -435,50 +435,50 @@ bool TfrmVRBaseOpt::RunReport(bool Preview) {
     InjectRowRights(VarToStr(sql), injected);
     sql = Variant(injected);
   }
-  return RunWithSQL(sql, Preview);
+  return RunWithSQL(sql, preview);
 }
 
 void TfrmVRBaseOpt::btnPreviewClick(TObject*) { RunReport(true); }
 
-void TfrmVRBaseOpt::btnOkClick(TObject* Sender) {
-  TfrmBaseGene::btnOkClick(Sender);
+void TfrmVRBaseOpt::btnOkClick(TObject* sender) {
+  TfrmBaseGene::btnOkClick(sender);
   RunReport(false);
 }
 
-bool TfrmVRBaseOpt::PrintDocuments(const Variant& Keys, bool Preview) {
+bool TfrmVRBaseOpt::PrintDocuments(const Variant& keys, bool preview) {
   Converted = true;
   Variant sql;
-  BuildSQL(1, Keys, sql);
+  BuildSQL(1, keys, sql);
   ComposeSQL(sql);
-  SelectUserDefaultFormat(Keys);
-  return RunWithSQL(sql, Preview);
+  SelectUserDefaultFormat(keys);
+  return RunWithSQL(sql, preview);
 }
 
-bool TfrmVRBaseOpt::ExportPictures(const Variant& Keys, int Kind, int Dpi, const std::string& FilePrefix,
+bool TfrmVRBaseOpt::ExportPictures(const Variant& keys, int kind, int dpi, const std::string& filePrefix,
                                    const std::string&) {
   Variant sql;
-  BuildSQL(1, Keys, sql);
+  BuildSQL(1, keys, sql);
   ComposeSQL(sql);
-  SelectUserDefaultFormat(Keys);
+  SelectUserDefaultFormat(keys);
   KeepPageOffsetX = false;
   KeepPageOffsetY = false;
-  return RunExport(sql, Kind, Dpi, FilePrefix);
+  return RunExport(sql, kind, dpi, filePrefix);
 }
 
-void TfrmVRBaseOpt::SelectUserDefaultFormat(const Variant& Keys) {
-  UserDefaultFormat = GetUserDefaultFormat(VarToStr(Keys[0]));
+void TfrmVRBaseOpt::SelectUserDefaultFormat(const Variant& keys) {
+  UserDefaultFormat = GetUserDefaultFormat(VarToStr(keys[0]));
   if (UserDefaultFormat == kNewFormat) return;
   SelectFormatName(QwConverter->UIToSource(UserDefaultFormat));
   cboFormStyleName->SetText(QwConverter->SourceToUI(cboFormStyleName->GetText()));
 }
 
-bool TfrmVRBaseOpt::RunWithSQL(const Variant& SQL, bool Preview) {
+bool TfrmVRBaseOpt::RunWithSQL(const Variant& sql, bool preview) {
   IVRFormat* format = nullptr;
-  if (OpenFormat(SQL, format) != 1) return false;
+  if (OpenFormat(sql, format) != 1) return false;
   bool done = false;
   try {
-    format->SetRunMode(Preview ? 0 : 1);
-    done = Preview ? format->ShowPreview() : format->PrintReport();
+    format->SetRunMode(preview ? 0 : 1);
+    done = preview ? format->ShowPreview() : format->PrintReport();
   } catch (...) {
     CloseRunFormat(format, true);
     throw;
@@ -487,15 +487,15 @@ bool TfrmVRBaseOpt::RunWithSQL(const Variant& SQL, bool Preview) {
   return done;
 }
 
-bool TfrmVRBaseOpt::RunExport(const Variant& SQL, int Kind, int Dpi, const std::string& FilePrefix) {
+bool TfrmVRBaseOpt::RunExport(const Variant& sql, int kind, int dpi, const std::string& filePrefix) {
   IVRFormat* format = nullptr;
-  if (OpenFormat(SQL, format) != 1) return false;
+  if (OpenFormat(sql, format) != 1) return false;
   bool done = false;
   try {
-    format->SetDpi(Dpi);
+    format->SetDpi(dpi);
     if (format->PrepareReport()) {
       format->SetKeepPageOffset(KeepPageOffsetX, KeepPageOffsetY);
-      done = format->SaveAllPagesAsPictures(FilePrefix, Kind);
+      done = format->SaveAllPagesAsPictures(filePrefix, kind);
     }
   } catch (...) {
     CloseRunFormat(format, false);
@@ -505,12 +505,12 @@ bool TfrmVRBaseOpt::RunExport(const Variant& SQL, int Kind, int Dpi, const std::
   return done;
 }
 
-void TfrmVRBaseOpt::CloseRunFormat(IVRFormat*& Format, bool KeepPrinter) {
-  if (Format == nullptr) return;
-  IVRFormat* format = Format;
-  Format = nullptr;
-  if (KeepPrinter) PrinterIndex = format->ReportPrinterIndex();
-  format->FormatForm().Free();
+void TfrmVRBaseOpt::CloseRunFormat(IVRFormat*& format, bool keepPrinter) {
+  if (format == nullptr) return;
+  IVRFormat* closing = format;
+  format = nullptr;
+  if (keepPrinter) PrinterIndex = closing->ReportPrinterIndex();
+  closing->FormatForm().Free();
 }
 
 IVRFormat* TfrmVRBaseOpt::CreateFormatForm() {
@@ -524,35 +524,35 @@ IVRFormat* TfrmVRBaseOpt::CreateFormatForm() {
   return format;
 }
 
-int TfrmVRBaseOpt::OpenFormat(const Variant& SQL, IVRFormat*& Format) {
-  Format = CreateFormatForm();
+int TfrmVRBaseOpt::OpenFormat(const Variant& sql, IVRFormat*& format) {
+  format = CreateFormatForm();
   try {
     const std::string formatName = QwConverter->UIToSource(cboFormStyleName->GetText());
-    Format->SetFormatName(formatName);
+    format->SetFormatName(formatName);
     WriteAlertLog(kAlertLog, formatName, "D");
     Application->ProcessMessages();
-    HandOverTo(*Format);
-    Format->ConnectData();
-    const int result = OpenFormatData(Format, SQL);
+    HandOverTo(*format);
+    format->ConnectData();
+    const int result = OpenFormatData(format, sql);
     if (result == 1) {
-      PrepareFormat(*Format);
+      PrepareFormat(*format);
       return 1;
     }
-    if (Format == nullptr) return -1;  // the extended columns failed and said so
+    if (format == nullptr) return -1;  // the extended columns failed and said so
     if (result == 0)
       AddError("W;000006;");
     else
       AddError("E;000025;" + MainMidas->Address() + ";" + std::to_string(MainMidas->Port()) + ";;;;");
-    CloseRunFormat(Format, false);
+    CloseRunFormat(format, false);
     return result == 0 ? 0 : -1;
   } catch (const Exception& failure) {
     WriteAlertLog(kAlertLog, "OpenFormat: " + failure.Message(), "D");
-    CloseRunFormat(Format, false);
+    CloseRunFormat(format, false);
     return -1;
   }
 }
 
-void TfrmVRBaseOpt::HandOverTo(IVRFormat& Format) {
+void TfrmVRBaseOpt::HandOverTo(IVRFormat& format) {
   TFormatHandOver values;
   values.SendMode = SendMode;
   values.ProgramId = ProgramId;
@@ -565,9 +565,9 @@ void TfrmVRBaseOpt::HandOverTo(IVRFormat& Format) {
   values.CompanyLines = &CompanyLines;
   values.Validator = OleGet(Manager, "Com_Validator");
   values.Counter = OleGet(Manager, "Com_Counter");
-  Format.HandOver(values);
-  Format.SetReportTitle(ReportTitle());
-  Format.SetReportPrinterIndex(PrinterIndex);
+  format.HandOver(values);
+  format.SetReportTitle(ReportTitle());
+  format.SetReportPrinterIndex(PrinterIndex);
 }
 
 std::string TfrmVRBaseOpt::ReportTitle() const {
@@ -579,33 +579,33 @@ TSQLParts TfrmVRBaseOpt::SQLParts() const {
   return {SelectPart, FromPart, JoinPart, WherePart, GroupByPart, OrderByPart};
 }
 
-int TfrmVRBaseOpt::OpenFormatData(IVRFormat*& Format, const Variant& SQL) {
-  if (SQLBuilderMode) return OpenExtendedData(Format, SQL);
-  if (!SQLBuilderEnabled) Format->HideBuilderColumns();
-  return Format->OpenData(SQL);
+int TfrmVRBaseOpt::OpenFormatData(IVRFormat*& format, const Variant& sql) {
+  if (SQLBuilderMode) return OpenExtendedData(format, sql);
+  if (!SQLBuilderEnabled) format->HideBuilderColumns();
+  return format->OpenData(sql);
 }
 
-int TfrmVRBaseOpt::OpenExtendedData(IVRFormat*& Format, const Variant& SQL) {
+int TfrmVRBaseOpt::OpenExtendedData(IVRFormat*& format, const Variant& sql) {
   Variant extended("");
-  if (Format->SQLBuilderInUse()) {
-    if (Format->CheckSQLInfo(SQLParts())) {
-      Format->SetSQLInfo(SQLParts(), false);
-      Format->RunJoinDesigner();
+  if (format->SQLBuilderInUse()) {
+    if (format->CheckSQLInfo(SQLParts())) {
+      format->SetSQLInfo(SQLParts(), false);
+      format->RunJoinDesigner();
     }
-    Format->ApplyExtendedSQL(SQL, extended);
+    format->ApplyExtendedSQL(sql, extended);
   }
   try {
-    if (Trim(VarToStr(extended)).empty()) return Format->OpenData(SQL);
-    const int result = Format->OpenData(extended);
+    if (Trim(VarToStr(extended)).empty()) return format->OpenData(sql);
+    const int result = format->OpenData(extended);
     if (result == -1) {
       ShowMessageDialog(TranslateText("此格式在做扩展栏位时，出现错误，你可以重新设计此扩展栏位!"_gb), mtError, {mbOK});
-      CloseRunFormat(Format, false);
+      CloseRunFormat(format, false);
     }
     return result;
   } catch (const Exception&) {
     const int answer = ShowMessageDialog(
         TranslateText("此格式在做扩展栏位时，出现错误，你可以重新设计此扩展栏位，是否以不做扩展栏位方式运行？"_gb),
         mtWarning, {mbYes, mbNo});
-    return answer == mrYes ? Format->OpenData(SQL) : -1;
+    return answer == mrYes ? format->OpenData(sql) : -1;
   }
 }

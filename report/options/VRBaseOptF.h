@@ -24,80 +24,80 @@ class TfrmVRBaseOpt : public TfrmBaseGene {
   // Default format, the Fax/E-mail page and the send defaults; at the end of Initialize.
   virtual void LoadFormatDefaults();
   // A run with the form's conditions (Preview and Print, the host's command 5).
-  virtual bool RunReport(bool Preview);
+  virtual bool RunReport(bool preview);
   // A run for the documents of Keys (command 6); no row rights on this path.
-  virtual bool PrintDocuments(const Variant& Keys, bool Preview);
+  virtual bool PrintDocuments(const Variant& keys, bool preview);
   // Appends the form's condition controls to ConditionControlList.
   virtual void BuildConditionControlList();
   // Mode 0 from the option values, 1 from document keys. The base keeps the send-status
   // value; reports call it first and then set the six parts.
-  virtual void BuildSQL(int Mode, const Variant& Values, Variant& SQL);
+  virtual void BuildSQL(int mode, const Variant& values, Variant& sql);
   // The report's own values for a format form whose data are open.
-  virtual void PrepareFormat(IVRFormat& Format);
+  virtual void PrepareFormat(IVRFormat& format);
   // The send-status condition and the rights WHERE; reports write SQL after it.
-  virtual void ComposeSQL(Variant& SQL);
+  virtual void ComposeSQL(Variant& sql);
   // Builds the SQL without running it; 0.
   virtual int BuildSQLOnly();
   // The pages of the documents of Keys as picture files of Kind (command 11).
-  virtual bool ExportPictures(const Variant& Keys, int Kind, int Dpi, const std::string& FilePrefix,
-                              const std::string& Text);
+  virtual bool ExportPictures(const Variant& keys, int kind, int dpi, const std::string& filePrefix,
+                              const std::string& text);
 
   // ---- overrides of TfrmBaseGene
   void SetupOptions() override;
   // The base's initialization, then the login to the application server (program,
   // user, company, database, main table), the rights data, the SQL dialect, the
   // company lines and the format defaults. Failures of the server calls raise.
-  bool Initialize(const Variant& Params) override;
-  bool GetOptionValues(Variant& Values, int Index) override;
-  bool GetOptionTexts(Variant& Texts, int Index) override;
+  bool Initialize(const Variant& params) override;
+  bool GetOptionValues(Variant& values, int index) override;
+  bool GetOptionTexts(Variant& texts, int index) override;
   void ApplyRights() override;
 
   // ---- SQL parts: the setters are their only writers
-  void SetSelectClause(const std::string& Text);
-  void SetFromClause(const std::string& Text);
-  void SetWhereClause(const std::string& Text);
-  void SetGroupByClause(const std::string& Text);
-  void SetOrderByClause(const std::string& Text);
-  void SetJoinClause(const std::string& Text);
+  void SetSelectClause(const std::string& text);
+  void SetFromClause(const std::string& text);
+  void SetWhereClause(const std::string& text);
+  void SetGroupByClause(const std::string& text);
+  void SetOrderByClause(const std::string& text);
+  void SetJoinClause(const std::string& text);
   // Appends "(" + Field + Value + ")" with " and "; nothing when either is empty.
-  void AddCondition(std::string& Where, const std::string& Field, const std::string& Value) const;
+  void AddCondition(std::string& where, const std::string& field, const std::string& value) const;
   // The rights condition of PowerData joined to Where into WherePart (nothing joined
   // when MainTable is empty).
-  void MergeRightsWhere(const std::string& Where, const std::string& MainTable);
+  void MergeRightsWhere(const std::string& where, const std::string& mainTable);
   // The user's table conditions behind every FROM of SQL, when row rights are on.
-  void InjectRowRights(const std::string& SQL, std::string& Result) const;
+  void InjectRowRights(const std::string& sql, std::string& result) const;
 
   // ---- the run
   // 1 rows found (Format is open), 0 no rows, -1 failure (Format freed, null).
-  int OpenFormat(const Variant& SQL, IVRFormat*& Format);
-  bool RunWithSQL(const Variant& SQL, bool Preview);
-  bool RunExport(const Variant& SQL, int Kind, int Dpi, const std::string& FilePrefix);
-  void SetSQLBuilderMode(bool Value) { SQLBuilderMode = Value; }
+  int OpenFormat(const Variant& sql, IVRFormat*& format);
+  bool RunWithSQL(const Variant& sql, bool preview);
+  bool RunExport(const Variant& sql, int kind, int dpi, const std::string& filePrefix);
+  void SetSQLBuilderMode(bool value) { SQLBuilderMode = value; }
 
   // ---- print formats (the format list, designer and user defaults grow here)
   // The layout class of the next run; a form class implementing IVRFormat, or null.
-  void SetFormatClass(TClass Class);
+  void SetFormatClass(TClass cls);
   std::string GetFormatClassName() const;
   // The user's default format for a document key; "<New>" when there is none.
-  std::string GetUserDefaultFormat(const std::string& DocKey);
+  std::string GetUserDefaultFormat(const std::string& docKey);
   void CloseDesigner();
 
   // ---- published handlers
-  void FormCreate(TObject* Sender);
-  void FormDestroy(TObject* Sender);
-  void FormShow(TObject* Sender);
-  void btnPreviewClick(TObject* Sender);
-  void btnOkClick(TObject* Sender);
-  void btnDesignClick(TObject* Sender);
-  void btnPrintSetupClick(TObject* Sender);
-  void btnPaperSizeClick(TObject* Sender);
-  void rgSendTypeClick(TObject* Sender);
-  void cboSendWayChange(TObject* Sender);
-  void tsOption2Show(TObject* Sender);
-  void btnDelFormStypeClick(TObject* Sender);
-  void pgOptionChange(TObject* Sender);
-  void cboFormStyleNameKeyPress(TObject* Sender, char& Key);
-  void cboFormStyleNameDropDown(TObject* Sender);
+  void FormCreate(TObject* sender);
+  void FormDestroy(TObject* sender);
+  void FormShow(TObject* sender);
+  void btnPreviewClick(TObject* sender);
+  void btnOkClick(TObject* sender);
+  void btnDesignClick(TObject* sender);
+  void btnPrintSetupClick(TObject* sender);
+  void btnPaperSizeClick(TObject* sender);
+  void rgSendTypeClick(TObject* sender);
+  void cboSendWayChange(TObject* sender);
+  void tsOption2Show(TObject* sender);
+  void btnDelFormStypeClick(TObject* sender);
+  void pgOptionChange(TObject* sender);
+  void cboFormStyleNameKeyPress(TObject* sender, char& key);
+  void cboFormStyleNameDropDown(TObject* sender);
 
   // ---- components of the form resource
   TMemo* moPaperSize = nullptr;
@@ -144,15 +144,15 @@ class TfrmVRBaseOpt : public TfrmBaseGene {
   void LoginToServer();
   void ReadCompanyLines();
   void ReadClientSettings();
-  void SelectUserDefaultFormat(const Variant& Keys);
+  void SelectUserDefaultFormat(const Variant& keys);
   IVRFormat* CreateFormatForm();
-  void HandOverTo(IVRFormat& Format);
+  void HandOverTo(IVRFormat& format);
   std::string ReportTitle() const;
-  int OpenFormatData(IVRFormat*& Format, const Variant& SQL);
-  int OpenExtendedData(IVRFormat*& Format, const Variant& SQL);
+  int OpenFormatData(IVRFormat*& format, const Variant& sql);
+  int OpenExtendedData(IVRFormat*& format, const Variant& sql);
   TSQLParts SQLParts() const;
   // Keeps the report's printer for the next run and frees the format form.
-  void CloseRunFormat(IVRFormat*& Format, bool KeepPrinter);
-  void SelectFormatName(const std::string& Name);
-  void SetEnterNav(TControl* Control, bool InList);
+  void CloseRunFormat(IVRFormat*& format, bool keepPrinter);
+  void SelectFormatName(const std::string& name);
+  void SetEnterNav(TControl* control, bool inList);
 };

@@ -53,7 +53,7 @@ TfrmVROpt::TScheme TfrmVROpt::SignOffScheme() const {
   return {"2", "100236", grpSignIn, edtSignInID, btnSignIn, {edtSignIn1, edtSignIn2, edtSignIn3}, chkSignInEPPrint};
 }
 
-void TfrmVROpt::FormClose(TObject* Sender, TCloseAction& Action) { TfrmVRBaseOpt::FormClose(Sender, Action); }
+void TfrmVROpt::FormClose(TObject* sender, TCloseAction& action) { TfrmVRBaseOpt::FormClose(sender, action); }
 
 void TfrmVROpt::SetupOptions() {
   TfrmVRBaseOpt::SetupOptions();
@@ -65,16 +65,16 @@ void TfrmVROpt::SetupOptions() {
   HostExport = false;
 }
 
-void TfrmVROpt::tsOption2Show(TObject* Sender) {
-  TfrmVRBaseOpt::tsOption2Show(Sender);
+void TfrmVROpt::tsOption2Show(TObject* sender) {
+  TfrmVRBaseOpt::tsOption2Show(sender);
   struct Place {
-    TControl* Control;
-    int Top, Left;
+    TControl* control;
+    int top, left;
   } places[] = {{lblToday, 12, 4},         {edPrintDate, 8, 60},      {lblFormStyleName, 12, 180},
                 {cboFormStyleName, 8, 260}, {lblDateType, 12, 390},    {cboDateType, 8, 440}};
   for (const Place& p : places) {
-    p.Control->SetTop(p.Top);
-    p.Control->SetLeft(p.Left);
+    p.control->SetTop(p.top);
+    p.control->SetLeft(p.left);
   }
   edPrintDate->SetWidth(85);
   btnPrintDate->SetF2Control(edPrintDate);
@@ -82,21 +82,21 @@ void TfrmVROpt::tsOption2Show(TObject* Sender) {
 
 // ---- document-type settings -------------------------------------------------------
 
-bool TfrmVROpt::ProgramDefaults(Variant& Row) {
-  Row = Variant();
-  if (QueryValidator("CMSMT", "01", Variant::Of({Variant(ProgramId)}), Row, false)) return true;
-  Row = Variant();
+bool TfrmVROpt::ProgramDefaults(Variant& row) {
+  row = Variant();
+  if (QueryValidator("CMSMT", "01", Variant::Of({Variant(ProgramId)}), row, false)) return true;
+  row = Variant();
   return false;
 }
 
-void TfrmVROpt::LoadDocTypeSettings(const std::string& Type, bool ShowSchemeMessages, Variant& Row) {
-  DocType = Type;
-  Row = Variant();
+void TfrmVROpt::LoadDocTypeSettings(const std::string& type, bool showSchemeMessages, Variant& row) {
+  DocType = type;
+  row = Variant();
   Variant defaults;
-  if (!Type.empty()) {
+  if (!type.empty()) {
     Variant settings;
-    const bool found = HostCall ? QueryValidator("CMSMQ", "08", Variant::Of({Variant(Type), Variant()}), settings, false)
-                                : QueryValidator("CMSMQ", "38", Variant::Of({Variant(Type), Variant(DocTypeKind)}),
+    const bool found = HostCall ? QueryValidator("CMSMQ", "08", Variant::Of({Variant(type), Variant()}), settings, false)
+                                : QueryValidator("CMSMQ", "38", Variant::Of({Variant(type), Variant(DocTypeKind)}),
                                                  settings, false);
     if (!found) {
       AddError("E;100007;");
@@ -106,14 +106,14 @@ void TfrmVROpt::LoadDocTypeSettings(const std::string& Type, bool ShowSchemeMess
       chkNoteEPPrint->SetChecked(IsYes(RowText(settings, 7)));
       chkSignInEPPrint->SetChecked(IsYes(RowText(settings, 8)));
       ProgramDefaults(defaults);
-      Row = settings;
+      row = settings;
       VoucherName = RowText(settings, 11);
       if (!defaults.IsEmpty() && cboFormStyleName->GetText().empty())
         cboFormStyleName->SetItemIndex(cboFormStyleName->Items()->IndexOf(RowText(defaults, 12)));
       chkTotalPrint->SetEnabled(true);
       chkTotalPrint->SetChecked(RowText(settings, 12) != "N");
-      grpNote->SetEnabled(ApplyTypeScheme(NoteScheme(), settings, 1, defaults, 0, ShowSchemeMessages));
-      grpSignIn->SetEnabled(ApplyTypeScheme(SignOffScheme(), settings, 3, defaults, 6, ShowSchemeMessages));
+      grpNote->SetEnabled(ApplyTypeScheme(NoteScheme(), settings, 1, defaults, 0, showSchemeMessages));
+      grpSignIn->SetEnabled(ApplyTypeScheme(SignOffScheme(), settings, 3, defaults, 6, showSchemeMessages));
     }
   } else {
     grpNote->SetEnabled(true);
@@ -122,73 +122,73 @@ void TfrmVROpt::LoadDocTypeSettings(const std::string& Type, bool ShowSchemeMess
     LoadSignOffScheme("", false);
     chkTotalPrint->SetEnabled(true);
     chkTotalPrint->SetChecked(false);
-    Row = Variant("");
+    row = Variant("");
     if (ProgramDefaults(defaults)) {
-      Row = defaults;
+      row = defaults;
       chkNoteEPPrint->SetChecked(false);
       chkSignInEPPrint->SetChecked(false);
-      grpNote->SetEnabled(ApplyDefaultScheme(NoteScheme(), defaults, 0, ShowSchemeMessages));
-      grpSignIn->SetEnabled(ApplyDefaultScheme(SignOffScheme(), defaults, 6, ShowSchemeMessages));
+      grpNote->SetEnabled(ApplyDefaultScheme(NoteScheme(), defaults, 0, showSchemeMessages));
+      grpSignIn->SetEnabled(ApplyDefaultScheme(SignOffScheme(), defaults, 6, showSchemeMessages));
       cboFormStyleName->SetItemIndex(cboFormStyleName->Items()->IndexOf(RowText(defaults, 12)));
     }
   }
   ShowSchemeState(NoteScheme());
   ShowSchemeState(SignOffScheme());
   if (HostCall && !HostExport) return;
-  const std::string userFormat = GetUserDefaultFormat(Type);
+  const std::string userFormat = GetUserDefaultFormat(type);
   if (userFormat != "<New>") cboFormStyleName->SetItemIndex(cboFormStyleName->Items()->IndexOf(userFormat));
 }
 
-bool TfrmVROpt::ApplyTypeScheme(const TScheme& Scheme, const Variant& Row, int CodeColumn, const Variant& Defaults,
-                                int DefaultColumn, bool ShowMessages) {
-  LoadScheme(Scheme, "", false);
-  const std::string code = RowText(Row, CodeColumn);
-  const std::string on = RowText(Row, CodeColumn + 1);
+bool TfrmVROpt::ApplyTypeScheme(const TScheme& scheme, const Variant& row, int codeColumn, const Variant& defaults,
+                                int defaultColumn, bool showMessages) {
+  LoadScheme(scheme, "", false);
+  const std::string code = RowText(row, codeColumn);
+  const std::string on = RowText(row, codeColumn + 1);
   if (!code.empty()) {
-    LoadScheme(Scheme, code, ShowMessages);
+    LoadScheme(scheme, code, showMessages);
     return IsYes(on);
   }
-  if (Defaults.IsEmpty()) return DbcsUpper(on) != "N";
-  return ApplyDefaultScheme(Scheme, Defaults, DefaultColumn, ShowMessages);
+  if (defaults.IsEmpty()) return DbcsUpper(on) != "N";
+  return ApplyDefaultScheme(scheme, defaults, defaultColumn, showMessages);
 }
 
-bool TfrmVROpt::ApplyDefaultScheme(const TScheme& Scheme, const Variant& Defaults, int DefaultColumn,
-                                   bool ShowMessages) {
-  const std::string code = RowText(Defaults, DefaultColumn);
+bool TfrmVROpt::ApplyDefaultScheme(const TScheme& scheme, const Variant& defaults, int defaultColumn,
+                                   bool showMessages) {
+  const std::string code = RowText(defaults, defaultColumn);
   if (code.empty()) return true;
-  LoadScheme(Scheme, code, ShowMessages);
-  return IsYes(RowText(Defaults, DefaultColumn + 1));
+  LoadScheme(scheme, code, showMessages);
+  return IsYes(RowText(defaults, defaultColumn + 1));
 }
 
-void TfrmVROpt::ShowSchemeState(const TScheme& Scheme) {
-  const bool on = Scheme.Group->Enabled();
-  Scheme.Code->SetColor(on ? clWindow : clBtnFace);
-  Scheme.Button->SetEnabled(on);
-  for (TEdit* line : Scheme.Lines) line->SetEnabled(on);
-  Scheme.EveryPage->SetEnabled(on);
+void TfrmVROpt::ShowSchemeState(const TScheme& scheme) {
+  const bool on = scheme.Group->Enabled();
+  scheme.Code->SetColor(on ? clWindow : clBtnFace);
+  scheme.Button->SetEnabled(on);
+  for (TEdit* line : scheme.Lines) line->SetEnabled(on);
+  scheme.EveryPage->SetEnabled(on);
 }
 
-bool TfrmVROpt::LoadNoteScheme(const std::string& Code, bool ShowMessage) {
-  return LoadScheme(NoteScheme(), Code, ShowMessage);
+bool TfrmVROpt::LoadNoteScheme(const std::string& code, bool showMessage) {
+  return LoadScheme(NoteScheme(), code, showMessage);
 }
 
-bool TfrmVROpt::LoadSignOffScheme(const std::string& Code, bool ShowMessage) {
-  return LoadScheme(SignOffScheme(), Code, ShowMessage);
+bool TfrmVROpt::LoadSignOffScheme(const std::string& code, bool showMessage) {
+  return LoadScheme(SignOffScheme(), code, showMessage);
 }
 
-bool TfrmVROpt::LoadScheme(const TScheme& Scheme, const std::string& Code, bool ShowMessage) {
-  Scheme.Code->SetText("");
-  for (TEdit* line : Scheme.Lines) line->SetText("");
-  if (Code.empty()) return true;
+bool TfrmVROpt::LoadScheme(const TScheme& scheme, const std::string& code, bool showMessage) {
+  scheme.Code->SetText("");
+  for (TEdit* line : scheme.Lines) line->SetText("");
+  if (code.empty()) return true;
   Variant row;
-  if (QueryValidator("CMSMS", "01", Variant::Of({Variant(Scheme.Type), Variant(Code)}), row, false)) {
-    Scheme.Code->SetText(Code);
-    for (int i = 0; i < 3; ++i) Scheme.Lines[i]->SetText(RowText(row, i + 1));
+  if (QueryValidator("CMSMS", "01", Variant::Of({Variant(scheme.Type), Variant(code)}), row, false)) {
+    scheme.Code->SetText(code);
+    for (int i = 0; i < 3; ++i) scheme.Lines[i]->SetText(RowText(row, i + 1));
     return true;
   }
-  if (!ShowMessage) return true;
+  if (!showMessage) return true;
   std::string name;
-  GetMessageText("R", Scheme.NameRef, name);
+  GetMessageText("R", scheme.NameRef, name);
   AddError("W;000004;" + name);
   return false;
 }
@@ -200,54 +200,54 @@ void TfrmVROpt::edtSignInIDEnter(TObject*) { EnteredSchemeCode = edtSignInID->Ge
 void TfrmVROpt::edtNoteIDExit(TObject*) { SchemeExit(NoteScheme()); }
 void TfrmVROpt::edtSignInIDExit(TObject*) { SchemeExit(SignOffScheme()); }
 
-void TfrmVROpt::SchemeExit(const TScheme& Scheme) {
-  const std::string code = Scheme.Code->GetText();
-  if (code != EnteredSchemeCode && !LoadScheme(Scheme, code, true) && Scheme.Code->CanFocus())
-    Scheme.Code->SetFocus();
+void TfrmVROpt::SchemeExit(const TScheme& scheme) {
+  const std::string code = scheme.Code->GetText();
+  if (code != EnteredSchemeCode && !LoadScheme(scheme, code, true) && scheme.Code->CanFocus())
+    scheme.Code->SetFocus();
 }
 
-void TfrmVROpt::F2Lookup(Word Key, TControl* Control) {
-  if (Control == edtNoteID)
+void TfrmVROpt::F2Lookup(Word key, TControl* control) {
+  if (control == edtNoteID)
     LookupScheme(NoteScheme());
-  else if (Control == edtSignInID)
+  else if (control == edtSignInID)
     LookupScheme(SignOffScheme());
   else
-    TfrmVRBaseOpt::F2Lookup(Key, Control);
+    TfrmVRBaseOpt::F2Lookup(key, control);
 }
 
-void TfrmVROpt::LookupScheme(const TScheme& Scheme) {
+void TfrmVROpt::LookupScheme(const TScheme& scheme) {
   Variant rows;
-  F2GetData("CMSMS", "01", rows, false, "", Variant::Of({Variant(Scheme.Type)}));
+  F2GetData("CMSMS", "01", rows, false, "", Variant::Of({Variant(scheme.Type)}));
   if (rows.IsEmpty() || rows.IsNull() || !rows.IsArray()) return;
   const Variant& row = rows[rows.LowBound()];
-  Scheme.Code->SetText(RowText(row, 0));
-  EnteredSchemeCode = Scheme.Code->GetText();
-  for (int i = 0; i < 3; ++i) Scheme.Lines[i]->SetText(RowText(row, i + 2));
+  scheme.Code->SetText(RowText(row, 0));
+  EnteredSchemeCode = scheme.Code->GetText();
+  for (int i = 0; i < 3; ++i) scheme.Lines[i]->SetText(RowText(row, i + 2));
 }
 
 // ---- host commands and the hand-over -------------------------------------------------
 
-bool TfrmVROpt::PrintDocuments(const Variant& Keys, bool Preview) {
+bool TfrmVROpt::PrintDocuments(const Variant& keys, bool preview) {
   HostCall = true;
   Variant row;
-  LoadDocTypeSettings(VarToStr(Keys[0]), true, row);
+  LoadDocTypeSettings(VarToStr(keys[0]), true, row);
   if (row.IsEmpty()) return false;
-  return TfrmVRBaseOpt::PrintDocuments(Keys, Preview);
+  return TfrmVRBaseOpt::PrintDocuments(keys, preview);
 }
 
-bool TfrmVROpt::ExportPictures(const Variant& Keys, int Kind, int Dpi, const std::string& FilePrefix,
-                               const std::string& Text) {
+bool TfrmVROpt::ExportPictures(const Variant& keys, int kind, int dpi, const std::string& filePrefix,
+                               const std::string& text) {
   HostCall = true;
   HostExport = true;
   Variant row;
-  LoadDocTypeSettings(VarToStr(Keys[0]), false, row);
+  LoadDocTypeSettings(VarToStr(keys[0]), false, row);
   if (row.IsEmpty()) return false;
-  return TfrmVRBaseOpt::ExportPictures(Keys, Kind, Dpi, FilePrefix, Text);
+  return TfrmVRBaseOpt::ExportPictures(keys, kind, dpi, filePrefix, text);
 }
 
-void TfrmVROpt::PrepareFormat(IVRFormat& Format) {
-  TfrmVRBaseOpt::PrepareFormat(Format);
-  auto* voucher = dynamic_cast<IVRVoucherFormat*>(&Format);
+void TfrmVROpt::PrepareFormat(IVRFormat& format) {
+  TfrmVRBaseOpt::PrepareFormat(format);
+  auto* voucher = dynamic_cast<IVRVoucherFormat*>(&format);
   if (voucher == nullptr) return;
   voucher->SetDocType(DocType);
   const bool workflow = edtSignInID->GetText() == kWorkflowSignOff;

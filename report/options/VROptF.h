@@ -14,29 +14,29 @@ class TfrmVROpt : public TfrmVRBaseOpt {
 
   void SetupOptions() override;
   // Keys[0] is the document type; False without a format form when it is not found.
-  bool PrintDocuments(const Variant& Keys, bool Preview) override;
-  bool ExportPictures(const Variant& Keys, int Kind, int Dpi, const std::string& FilePrefix,
-                      const std::string& Text) override;
+  bool PrintDocuments(const Variant& keys, bool preview) override;
+  bool ExportPictures(const Variant& keys, int kind, int dpi, const std::string& filePrefix,
+                      const std::string& text) override;
   // Hands the page's settings to a voucher layout; other formats get nothing.
-  void PrepareFormat(IVRFormat& Format) override;
-  void F2Lookup(Word Key, TControl* Control) override;
+  void PrepareFormat(IVRFormat& format) override;
+  void F2Lookup(Word key, TControl* control) override;
 
   // Loads a document type's settings into the page. Row := its settings row, Unassigned
   // when the type was not found (an empty text for an empty type without program
   // defaults, the defaults row with them).
-  void LoadDocTypeSettings(const std::string& DocType, bool ShowSchemeMessages, Variant& Row);
+  void LoadDocTypeSettings(const std::string& docType, bool showSchemeMessages, Variant& row);
   // Fill a scheme's code and three lines; an empty code clears them. False only when the
   // scheme was not found and ShowMessage asked for the message.
-  bool LoadNoteScheme(const std::string& Code, bool ShowMessage);
-  bool LoadSignOffScheme(const std::string& Code, bool ShowMessage);
+  bool LoadNoteScheme(const std::string& code, bool showMessage);
+  bool LoadSignOffScheme(const std::string& code, bool showMessage);
 
   // ---- published handlers
-  void FormClose(TObject* Sender, TCloseAction& Action);
-  void edtNoteIDEnter(TObject* Sender);
-  void edtNoteIDExit(TObject* Sender);
-  void edtSignInIDEnter(TObject* Sender);
-  void edtSignInIDExit(TObject* Sender);
-  void tsOption2Show(TObject* Sender);
+  void FormClose(TObject* sender, TCloseAction& action);
+  void edtNoteIDEnter(TObject* sender);
+  void edtNoteIDExit(TObject* sender);
+  void edtSignInIDEnter(TObject* sender);
+  void edtSignInIDExit(TObject* sender);
+  void tsOption2Show(TObject* sender);
 
   // ---- components of the form resource
   TBitCheckBox* chkTotalPrint = nullptr;
@@ -76,13 +76,13 @@ class TfrmVROpt : public TfrmVRBaseOpt {
   };
   TScheme NoteScheme() const;
   TScheme SignOffScheme() const;
-  bool LoadScheme(const TScheme& Scheme, const std::string& Code, bool ShowMessage);
+  bool LoadScheme(const TScheme& scheme, const std::string& code, bool showMessage);
   // Whether the scheme prints: the type's code and switch, else the program's defaults.
-  bool ApplyTypeScheme(const TScheme& Scheme, const Variant& Row, int CodeColumn, const Variant& Defaults,
-                       int DefaultColumn, bool ShowMessages);
-  bool ApplyDefaultScheme(const TScheme& Scheme, const Variant& Defaults, int DefaultColumn, bool ShowMessages);
-  void ShowSchemeState(const TScheme& Scheme);
-  void LookupScheme(const TScheme& Scheme);
-  void SchemeExit(const TScheme& Scheme);
-  bool ProgramDefaults(Variant& Row);
+  bool ApplyTypeScheme(const TScheme& scheme, const Variant& row, int codeColumn, const Variant& defaults,
+                       int defaultColumn, bool showMessages);
+  bool ApplyDefaultScheme(const TScheme& scheme, const Variant& defaults, int defaultColumn, bool showMessages);
+  void ShowSchemeState(const TScheme& scheme);
+  void LookupScheme(const TScheme& scheme);
+  void SchemeExit(const TScheme& scheme);
+  bool ProgramDefaults(Variant& row);
 };

@@ -6,16 +6,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Forms.h"
-#include "report/options/BaseGeneTestSupport.h"
+#include "report/options/BaseGene_testsupport.h"
 #include "report/options/VRBaseOptF.h"
 #include "report/options/VROptF.h"
 #include "services/sqlite/SqliteDb.h"
@@ -52,29 +49,29 @@ class TfrmFakeFormat : public TForm, public IVRFormat, public IVRVoucherFormat {
   }
 
   TCustomForm& FormatForm() override { return *this; }
-  void SetFormatName(const std::string& Name) override {
-    Call("SetFormatName " + Name);
-    FakeFormat().FormatName = Name;
+  void SetFormatName(const std::string& name) override {
+    Call("SetFormatName " + name);
+    FakeFormat().FormatName = name;
   }
-  void HandOver(const TFormatHandOver& Values) override {
+  void HandOver(const TFormatHandOver& values) override {
     Call("HandOver");
-    FakeFormat().HandOver = Values;
+    FakeFormat().HandOver = values;
   }
   void SetReportTitle(const std::string& Title) override {
     Call("SetReportTitle");
     FakeFormat().Title = Title;
   }
   int ReportPrinterIndex() const override { return printerIndex_; }
-  void SetReportPrinterIndex(int Index) override {
-    Call("SetReportPrinterIndex " + std::to_string(Index));
-    printerIndex_ = Index;
+  void SetReportPrinterIndex(int index) override {
+    Call("SetReportPrinterIndex " + std::to_string(index));
+    printerIndex_ = index;
   }
   void ConnectData() override { Call("ConnectData"); }
-  signed char OpenData(const Variant& SQL) override {
-    const std::string sql = VarToStr(SQL);
-    Call("OpenData " + sql);
+  signed char OpenData(const Variant& sql) override {
+    const std::string text = VarToStr(sql);
+    Call("OpenData " + text);
     TFakeFormatScript& s = FakeFormat();
-    if (!s.ExtendedSQL.empty() && sql == s.ExtendedSQL) {
+    if (!s.ExtendedSQL.empty() && text == s.ExtendedSQL) {
       if (s.ExtendedOpenThrows) throw Exception("extended columns failed");
       return static_cast<signed char>(s.ExtendedOpenResult);
     }
@@ -84,19 +81,19 @@ class TfrmFakeFormat : public TForm, public IVRFormat, public IVRVoucherFormat {
     Call("SQLBuilderInUse");
     return FakeFormat().BuilderInUse;
   }
-  bool CheckSQLInfo(const TSQLParts& Parts) override {
-    Call("CheckSQLInfo " + Parts.Select + "|" + Parts.From + "|" + Parts.Join + "|" + Parts.Where + "|" +
-         Parts.GroupBy + "|" + Parts.OrderBy);
+  bool CheckSQLInfo(const TSQLParts& parts) override {
+    Call("CheckSQLInfo " + parts.Select + "|" + parts.From + "|" + parts.Join + "|" + parts.Where + "|" +
+         parts.GroupBy + "|" + parts.OrderBy);
     return FakeFormat().SQLInfoFits;
   }
-  void SetSQLInfo(const TSQLParts&, bool Mode) override { Call(std::string("SetSQLInfo ") + (Mode ? "1" : "0")); }
+  void SetSQLInfo(const TSQLParts&, bool mode) override { Call(std::string("SetSQLInfo ") + (mode ? "1" : "0")); }
   void RunJoinDesigner() override { Call("RunJoinDesigner"); }
-  void ApplyExtendedSQL(const Variant&, Variant& Result) override {
+  void ApplyExtendedSQL(const Variant&, Variant& result) override {
     Call("ApplyExtendedSQL");
-    Result = Variant(FakeFormat().ExtendedSQL);
+    result = Variant(FakeFormat().ExtendedSQL);
   }
   void HideBuilderColumns() override { Call("HideBuilderColumns"); }
-  void SetRunMode(int Mode) override { Call("SetRunMode " + std::to_string(Mode)); }
+  void SetRunMode(int mode) override { Call("SetRunMode " + std::to_string(mode)); }
   bool ShowPreview() override {
     TFakeFormatScript& s = FakeFormat();
     if (s.PrinterChosen != -2) printerIndex_ = s.PrinterChosen;
@@ -108,30 +105,30 @@ class TfrmFakeFormat : public TForm, public IVRFormat, public IVRVoucherFormat {
     Call("PrintReport");
     return FakeFormat().PrintResult;
   }
-  void SetDpi(int Dpi) override { Call("SetDpi " + std::to_string(Dpi)); }
+  void SetDpi(int dpi) override { Call("SetDpi " + std::to_string(dpi)); }
   bool PrepareReport() override {
     Call("PrepareReport");
     return FakeFormat().PrepareResult;
   }
-  void SetKeepPageOffset(bool KeepX, bool KeepY) override {
-    Call(std::string("SetKeepPageOffset ") + (KeepX ? "1" : "0") + (KeepY ? "1" : "0"));
+  void SetKeepPageOffset(bool keepX, bool keepY) override {
+    Call(std::string("SetKeepPageOffset ") + (keepX ? "1" : "0") + (keepY ? "1" : "0"));
   }
-  bool SaveAllPagesAsPictures(const std::string& FilePrefix, int Kind) override {
-    Call("SaveAllPagesAsPictures " + FilePrefix + " " + std::to_string(Kind));
+  bool SaveAllPagesAsPictures(const std::string& filePrefix, int kind) override {
+    Call("SaveAllPagesAsPictures " + filePrefix + " " + std::to_string(kind));
     return FakeFormat().SaveResult;
   }
 
   void SetDocType(const std::string& DocType) override { Call("SetDocType " + DocType); }
-  void SetQuorvaneSignOff(bool Value) override { Call(std::string("SetQuorvaneSignOff ") + (Value ? "1" : "0")); }
-  void RequestSignOffData(const std::string& ProgramId, const std::string& Company) override {
-    Call("RequestSignOffData " + ProgramId + " " + Company);
+  void SetQuorvaneSignOff(bool value) override { Call(std::string("SetQuorvaneSignOff ") + (value ? "1" : "0")); }
+  void RequestSignOffData(const std::string& ProgramId, const std::string& company) override {
+    Call("RequestSignOffData " + ProgramId + " " + company);
   }
-  void SetHeaderText(int Kind, const std::string& Text) override {
-    Call("SetHeaderText " + std::to_string(Kind) + " " + Text);
+  void SetHeaderText(int kind, const std::string& text) override {
+    Call("SetHeaderText " + std::to_string(kind) + " " + text);
   }
-  void SetSignOffEveryPage(bool Value) override { Call(std::string("SetSignOffEveryPage ") + (Value ? "1" : "0")); }
-  void SetNotesEveryPage(bool Value) override { Call(std::string("SetNotesEveryPage ") + (Value ? "1" : "0")); }
-  void SetTotalsEveryPage(bool Value) override { Call(std::string("SetTotalsEveryPage ") + (Value ? "1" : "0")); }
+  void SetSignOffEveryPage(bool value) override { Call(std::string("SetSignOffEveryPage ") + (value ? "1" : "0")); }
+  void SetNotesEveryPage(bool value) override { Call(std::string("SetNotesEveryPage ") + (value ? "1" : "0")); }
+  void SetTotalsEveryPage(bool value) override { Call(std::string("SetTotalsEveryPage ") + (value ? "1" : "0")); }
   void SetNoteLines(const TStrings& Lines) override { Call("SetNoteLines " + Joined(Lines)); }
   void SetSignOffLines(const TStrings& Lines) override { Call("SetSignOffLines " + Joined(Lines)); }
 
@@ -156,11 +153,11 @@ inline TClass TfrmFakeFormat::StaticClass() {
 inline void TfrmFakeFormat::Publish(TPublisher<TfrmFakeFormat>&) {}
 
 // A report's smallest SQL: two columns of RMATA, the document key condition, an order.
-inline void BuildSmallestSQL(TfrmVRBaseOpt& form, int Mode, const Variant& Values) {
+inline void BuildSmallestSQL(TfrmVRBaseOpt& form, int mode, const Variant& values) {
   form.SetSelectClause("SELECT TA001,TA002");
   form.SetFromClause("FROM $$RMATA RMATA");
   std::string where = "Where 1=1";
-  if (Mode == 1) form.AddCondition(where, "TA001", "='" + VarToStr(Values[0]) + "'");
+  if (mode == 1) form.AddCondition(where, "TA001", "='" + VarToStr(values[0]) + "'");
   form.SetWhereClause(where);
   form.SetOrderByClause("ORDER BY TA001,TA002");
 }
@@ -182,16 +179,16 @@ class TfrmQxtVRTest : public TfrmVRBaseOpt {
     SetFormatClass(TfrmFakeFormat::StaticClass());
     SetSQLBuilderMode(false);
   }
-  void BuildSQL(int Mode, const Variant& Values, Variant& SQL) override {
-    TfrmVRBaseOpt::BuildSQL(Mode, Values, SQL);
-    BuildSmallestSQL(*this, Mode, Values);
+  void BuildSQL(int mode, const Variant& values, Variant& sql) override {
+    TfrmVRBaseOpt::BuildSQL(mode, values, sql);
+    BuildSmallestSQL(*this, mode, values);
   }
-  void ComposeSQL(Variant& SQL) override {
-    TfrmVRBaseOpt::ComposeSQL(SQL);
-    SQL = Variant(SelectPart + FromPart + JoinPart + WherePart + OrderByPart);
+  void ComposeSQL(Variant& sql) override {
+    TfrmVRBaseOpt::ComposeSQL(sql);
+    sql = Variant(SelectPart + FromPart + JoinPart + WherePart + OrderByPart);
   }
-  void PrepareFormat(IVRFormat& Format) override {
-    TfrmVRBaseOpt::PrepareFormat(Format);
+  void PrepareFormat(IVRFormat& format) override {
+    TfrmVRBaseOpt::PrepareFormat(format);
     FakeFormat().Log.push_back("PrepareFormat");
   }
 };
@@ -219,13 +216,13 @@ class TfrmQxtVOTest : public TfrmVROpt {
     SetFormatClass(TfrmFakeFormat::StaticClass());
     SetSQLBuilderMode(false);
   }
-  void BuildSQL(int Mode, const Variant& Values, Variant& SQL) override {
-    TfrmVROpt::BuildSQL(Mode, Values, SQL);
-    BuildSmallestSQL(*this, Mode, Values);
+  void BuildSQL(int mode, const Variant& values, Variant& sql) override {
+    TfrmVROpt::BuildSQL(mode, values, sql);
+    BuildSmallestSQL(*this, mode, values);
   }
-  void ComposeSQL(Variant& SQL) override {
-    TfrmVROpt::ComposeSQL(SQL);
-    SQL = Variant(SelectPart + FromPart + JoinPart + WherePart + OrderByPart);
+  void ComposeSQL(Variant& sql) override {
+    TfrmVROpt::ComposeSQL(sql);
+    sql = Variant(SelectPart + FromPart + JoinPart + WherePart + OrderByPart);
   }
 };
 
@@ -261,18 +258,4 @@ class VROptFormTest : public OptionFormTest {
 
   // One statement on the demo database.
   void Sql(const std::string& statement) const { TSqliteDb(inst_.DatabaseFile).Execute(statement); }
-
-  // The text of the alert logs named `name` under the client folder.
-  std::string AlertLog(const std::string& name) const {
-    std::string log;
-    const std::string folder = inst_.ClientPath + "Log";
-    if (!std::filesystem::exists(folder)) return log;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-      if (entry.path().filename().string().rfind("Alert_" + name + "_", 0) == 0) {
-        std::stringstream text;
-        text << std::ifstream(entry.path()).rdbuf();
-        log += text.str();
-      }
-    return log;
-  }
 };

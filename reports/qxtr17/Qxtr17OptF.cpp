@@ -81,18 +81,18 @@ void TfrmQxtr17::SetupOptions() {
   SetSQLBuilderMode(false);
 }
 
-bool TfrmQxtr17::GetOptionTexts(Variant& Texts, int Index) {
-  if (!TfrmVROpt::GetOptionTexts(Texts, Index)) return false;
+bool TfrmQxtr17::GetOptionTexts(Variant& texts, int index) {
+  if (!TfrmVROpt::GetOptionTexts(texts, index)) return false;
   try {
-    for (int i = 1; i <= kOptionCount; ++i) Texts[i] = Variant(kOptionColumns[i - 1]);
+    for (int i = 1; i <= kOptionCount; ++i) texts[i] = Variant(kOptionColumns[i - 1]);
     return true;
   } catch (const Exception&) {
     return false;
   }
 }
 
-bool TfrmQxtr17::GetOptionValues(Variant& Values, int Index) {
-  if (!TfrmVROpt::GetOptionValues(Values, Index)) return false;
+bool TfrmQxtr17::GetOptionValues(Variant& values, int index) {
+  if (!TfrmVROpt::GetOptionValues(values, index)) return false;
   try {
     if (edtTA001->GetText().empty()) {
       AddError("E;000003;" + lblTA001->Caption());
@@ -100,14 +100,14 @@ bool TfrmQxtr17::GetOptionValues(Variant& Values, int Index) {
       if (edtTA001->CanFocus()) edtTA001->SetFocus();
       return false;
     }
-    Values[1] = Variant(QuotedKey(edtTA001->GetText()));
-    PutSelectPanelValue(splTA002, Values, 2);
-    PutRangeValue(splTA003->BeginEdit()->GetText(), splTA003->FinalEdit()->GetText(), Values, 3);
-    PutRangeValue(splTA015->BeginEdit()->GetText(), splTA015->FinalEdit()->GetText(), Values, 4);
-    PutSelectPanelValue(splTA009, Values, 5);
-    Values[6] = Variant(ItemCondition(cboTA031, {"='0'", "='1'", "='2'", "='3'", "='4'", "='5'"}));
-    Values[7] = Variant(ItemCondition(cboTA030, {"='Y'", "='N'", "='V'"}));
-    Values[8] = Variant(ItemCondition(cboTA019, {"<>'0'", "='0'"}));
+    values[1] = Variant(QuotedKey(edtTA001->GetText()));
+    PutSelectPanelValue(splTA002, values, 2);
+    PutRangeValue(splTA003->BeginEdit()->GetText(), splTA003->FinalEdit()->GetText(), values, 3);
+    PutRangeValue(splTA015->BeginEdit()->GetText(), splTA015->FinalEdit()->GetText(), values, 4);
+    PutSelectPanelValue(splTA009, values, 5);
+    values[6] = Variant(ItemCondition(cboTA031, {"='0'", "='1'", "='2'", "='3'", "='4'", "='5'"}));
+    values[7] = Variant(ItemCondition(cboTA030, {"='Y'", "='N'", "='V'"}));
+    values[8] = Variant(ItemCondition(cboTA019, {"<>'0'", "='0'"}));
     return true;
   } catch (const Exception&) {
     return false;
@@ -143,15 +143,15 @@ void TfrmQxtr17::edtTA001Exit(TObject*) {
   }
 }
 
-void TfrmQxtr17::BeforeApplyValue(TComponent* Control, const std::string& Value) {
-  TfrmVROpt::BeforeApplyValue(Control, Value);
-  if (Control == edtTA001) edtTA001Enter(edtTA001);
+void TfrmQxtr17::BeforeApplyValue(TComponent* control, const std::string& value) {
+  TfrmVROpt::BeforeApplyValue(control, value);
+  if (control == edtTA001) edtTA001Enter(edtTA001);
 }
 
-void TfrmQxtr17::AfterApplyValue(TComponent* Control, const std::string& Value) {
-  TfrmVROpt::AfterApplyValue(Control, Value);
-  if (Control == edtTA001) edtTA001Exit(edtTA001);
-  if (Control == rgpPrintType) rgpPrintTypeClick(rgpPrintType);
+void TfrmQxtr17::AfterApplyValue(TComponent* control, const std::string& value) {
+  TfrmVROpt::AfterApplyValue(control, value);
+  if (control == edtTA001) edtTA001Exit(edtTA001);
+  if (control == rgpPrintType) rgpPrintTypeClick(rgpPrintType);
 }
 
 void TfrmQxtr17::rgpPrintTypeClick(TObject*) {
@@ -160,15 +160,15 @@ void TfrmQxtr17::rgpPrintTypeClick(TObject*) {
 
 bool TfrmQxtr17::ByCategory() const { return rgpPrintType->ItemIndex() == 1; }
 
-bool TfrmQxtr17::PartOf(const TControl* Control, const TSelectPanel* Panel) const {
-  return Control != nullptr && (Control == Panel || Control->Owner() == Panel);
+bool TfrmQxtr17::PartOf(const TControl* control, const TSelectPanel* panel) const {
+  return control != nullptr && (control == panel || control->Owner() == panel);
 }
 
-void TfrmQxtr17::F2Lookup(Word Key, TControl* Control) {
-  TfrmVROpt::F2Lookup(Key, Control);
-  if (PartOf(Control, splTA002)) {
-    F2LookupSelectPanel(Control, "RMATA", false, "", Variant::Of({Variant(edtTA001->GetText())}), "60");
-  } else if (Control == edtTA001) {
+void TfrmQxtr17::F2Lookup(Word key, TControl* control) {
+  TfrmVROpt::F2Lookup(key, control);
+  if (PartOf(control, splTA002)) {
+    F2LookupSelectPanel(control, "RMATA", false, "", Variant::Of({Variant(edtTA001->GetText())}), "60");
+  } else if (control == edtTA001) {
     Variant rows;
     F2GetData("CMSMQ", "06", rows, false, edtTA001->GetText(), Variant::Of({Variant(DocTypeKind)}));
     if (!rows.IsArray() || rows.HighBound() < rows.LowBound() || !rows[rows.LowBound()].IsArray()) return;
@@ -177,19 +177,19 @@ void TfrmQxtr17::F2Lookup(Word Key, TControl* Control) {
     EnteredDocType = edtTA001->GetText();
     txtTA001->SetCaption(RowText(row, 1));
     CheckDocType();
-  } else if (PartOf(Control, splTA003) || PartOf(Control, splTA015)) {
+  } else if (PartOf(control, splTA003) || PartOf(control, splTA015)) {
     std::string picked;
-    PickDate(Control->GetText(), picked);
-    Control->SetText(picked);
-  } else if (PartOf(Control, splTA009)) {
-    F2LookupSelectPanel(Control, "CMSMK", false, Control->GetText(), Variant::Of({Variant("C"), Variant("C")}), "01");
+    PickDate(control->GetText(), picked);
+    control->SetText(picked);
+  } else if (PartOf(control, splTA009)) {
+    F2LookupSelectPanel(control, "CMSMK", false, control->GetText(), Variant::Of({Variant("C"), Variant("C")}), "01");
   }
 }
 
 // ---- SQL --------------------------------------------------------------------------------
 
-void TfrmQxtr17::BuildSQL(int Mode, const Variant& Values, Variant& SQL) {
-  TfrmVROpt::BuildSQL(Mode, Values, SQL);
+void TfrmQxtr17::BuildSQL(int mode, const Variant& values, Variant& sql) {
+  TfrmVROpt::BuildSQL(mode, values, sql);
   std::string where;
   if (SQLType == 1) {
     BuildDialect1();
@@ -199,10 +199,10 @@ void TfrmQxtr17::BuildSQL(int Mode, const Variant& Values, Variant& SQL) {
     BuildDialect0();
     where = "Where 1=1 ";
   }
-  if (Mode == 0)
-    AddOptionConditions(where, Values);
+  if (mode == 0)
+    AddOptionConditions(where, values);
   else
-    AddKeyConditions(where, Values);
+    AddKeyConditions(where, values);
   SetWhereClause(where);
   BuildGrouping();
   SetOrderByClause(ByCategory() ? "ORDER BY TA001,TA002,MH002 " : "ORDER BY TA001,TA002,TB003 ");
@@ -231,22 +231,22 @@ void TfrmQxtr17::BuildDialect1() {
   SetFromClause("FROM $$RMATA RMATA,$$RMATB RMATB,$$RMAMH RMAMH,$$CMSMQ CMSMQ,$$COPMA COPMA,$$CMSMV CMSMV ");
 }
 
-void TfrmQxtr17::AddOptionConditions(std::string& Where, const Variant& Values) const {
+void TfrmQxtr17::AddOptionConditions(std::string& where, const Variant& values) const {
   std::string condition;
-  AddCondition(Where, "TA001", VarToStr(Values[1]));
-  AddFieldCondition(Where, "TA002", Values[2], condition, DataKindText);
-  AddFieldCondition(Where, "TA003", Values[3], condition, DataKindText);
-  AddFieldCondition(Where, "TA015", Values[4], condition, DataKindText);
-  AddFieldCondition(Where, "TA009", Values[5], condition, DataKindText);
-  AddCondition(Where, "TA031", VarToStr(Values[6]));
-  AddCondition(Where, "TA030", VarToStr(Values[7]));
-  AddCondition(Where, "TA019", VarToStr(Values[8]));
+  AddCondition(where, "TA001", VarToStr(values[1]));
+  AddFieldCondition(where, "TA002", values[2], condition, DataKindText);
+  AddFieldCondition(where, "TA003", values[3], condition, DataKindText);
+  AddFieldCondition(where, "TA015", values[4], condition, DataKindText);
+  AddFieldCondition(where, "TA009", values[5], condition, DataKindText);
+  AddCondition(where, "TA031", VarToStr(values[6]));
+  AddCondition(where, "TA030", VarToStr(values[7]));
+  AddCondition(where, "TA019", VarToStr(values[8]));
 }
 
-void TfrmQxtr17::AddKeyConditions(std::string& Where, const Variant& Keys) const {
-  const std::string type = VarToStr(Keys[0]), number = VarToStr(Keys[1]);
-  if (!type.empty()) AddCondition(Where, "TA001", QuotedKey(type));
-  if (!number.empty()) AddCondition(Where, "TA002", QuotedKey(number));
+void TfrmQxtr17::AddKeyConditions(std::string& where, const Variant& keys) const {
+  const std::string type = VarToStr(keys[0]), number = VarToStr(keys[1]);
+  if (!type.empty()) AddCondition(where, "TA001", QuotedKey(type));
+  if (!number.empty()) AddCondition(where, "TA002", QuotedKey(number));
 }
 
 void TfrmQxtr17::BuildGrouping() {
@@ -259,10 +259,10 @@ void TfrmQxtr17::BuildGrouping() {
     if (DbcsFind(GroupByPart, ColumnName(n)) == std::string::npos) SetGroupByClause(GroupByPart + "," + ColumnName(n));
 }
 
-void TfrmQxtr17::ComposeSQL(Variant& SQL) {
-  TfrmVROpt::ComposeSQL(SQL);
-  SQL = Variant(SelectPart + FromPart + JoinPart + WherePart + (ByCategory() ? GroupByPart : std::string()) +
+void TfrmQxtr17::ComposeSQL(Variant& sql) {
+  TfrmVROpt::ComposeSQL(sql);
+  sql = Variant(SelectPart + FromPart + JoinPart + WherePart + (ByCategory() ? GroupByPart : std::string()) +
                 OrderByPart);
 }
 
-void TfrmQxtr17::PrepareFormat(IVRFormat& Format) { TfrmVROpt::PrepareFormat(Format); }
+void TfrmQxtr17::PrepareFormat(IVRFormat& format) { TfrmVROpt::PrepareFormat(format); }

@@ -13,15 +13,15 @@ class TfrmQxtr17 : public TfrmVROpt {
   explicit TfrmQxtr17(TComponent* owner);
 
   void SetupOptions() override;
-  bool GetOptionValues(Variant& Values, int Index) override;
-  bool GetOptionTexts(Variant& Texts, int Index) override;
-  void BeforeApplyValue(TComponent* Control, const std::string& Value) override;
-  void AfterApplyValue(TComponent* Control, const std::string& Value) override;
+  bool GetOptionValues(Variant& values, int index) override;
+  bool GetOptionTexts(Variant& texts, int index) override;
+  void BeforeApplyValue(TComponent* control, const std::string& value) override;
+  void AfterApplyValue(TComponent* control, const std::string& value) override;
   // Mode 0 from the option values, 1 from the keys [document type, document number].
-  void BuildSQL(int Mode, const Variant& Values, Variant& SQL) override;
-  void PrepareFormat(IVRFormat& Format) override;
-  void ComposeSQL(Variant& SQL) override;
-  void F2Lookup(Word Key, TControl* Control) override;
+  void BuildSQL(int mode, const Variant& values, Variant& sql) override;
+  void PrepareFormat(IVRFormat& format) override;
+  void ComposeSQL(Variant& sql) override;
+  void F2Lookup(Word key, TControl* control) override;
 
   // The document type of edtTA001 has print settings; else its edit and name are cleared.
   bool CheckDocType();
@@ -29,9 +29,9 @@ class TfrmQxtr17 : public TfrmVROpt {
   bool ByCategory() const;
 
   // ---- published handlers
-  void edtTA001Enter(TObject* Sender);
-  void edtTA001Exit(TObject* Sender);
-  void rgpPrintTypeClick(TObject* Sender);
+  void edtTA001Enter(TObject* sender);
+  void edtTA001Exit(TObject* sender);
+  void rgpPrintTypeClick(TObject* sender);
 
   // ---- components of the form resource
   TLabel* lblTA001 = nullptr;
@@ -50,8 +50,8 @@ class TfrmQxtr17 : public TfrmVROpt {
  private:
   void BuildDialect0();
   void BuildDialect1();
-  void AddOptionConditions(std::string& Where, const Variant& Values) const;
-  void AddKeyConditions(std::string& Where, const Variant& Keys) const;
+  void AddOptionConditions(std::string& where, const Variant& values) const;
+  void AddKeyConditions(std::string& where, const Variant& keys) const;
   void BuildGrouping();
-  bool PartOf(const TControl* Control, const TSelectPanel* Panel) const;
+  bool PartOf(const TControl* control, const TSelectPanel* panel) const;
 };
