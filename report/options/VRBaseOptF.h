@@ -80,7 +80,8 @@ class TfrmVRBaseOpt : public TfrmBaseGene {
   std::string GetFormatClassName() const;
   // The user's default format for a document key; "<New>" when there is none.
   std::string GetUserDefaultFormat(const std::string& docKey);
-  void CloseDesigner();
+  // Ends design mode; the controller calls it when the host closes the child window.
+  virtual void CloseDesigner();
 
   // ---- published handlers
   void FormCreate(TObject* sender);
