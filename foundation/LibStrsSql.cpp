@@ -167,6 +167,30 @@ void AddTablePieces(const RightsEntry& entry, std::string_view from, const std::
 
 }  // namespace
 
+std::size_t FindSqlWord(std::string_view text, std::string_view word, std::size_t from) {
+  if (word.empty()) return npos;
+  char quote = 0;
+  bool afterName = false;
+  for (std::size_t i = 0; i < text.size(); i += DbcsCharLen(text, i)) {
+    const char c = text[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+      afterName = false;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      quote = c;
+      continue;
+    }
+    const std::size_t end = i + word.size();
+    if (i >= from && !afterName && end <= text.size() && DbcsSameText(text.substr(i, word.size()), word) &&
+        (end == text.size() || !IsNameByte(static_cast<unsigned char>(text[end]))))
+      return i;
+    afterName = DbcsCharLen(text, i) == 2 || IsNameByte(static_cast<unsigned char>(c));
+  }
+  return npos;
+}
+
 int GetConditionKind(const Variant& value) {
   if (!value.IsArray()) return -1;
   const Variant& first = value[0];

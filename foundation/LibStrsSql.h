@@ -40,6 +40,11 @@ void AddRangeCondition(std::string& where, std::string_view field, const TCondit
 void AddInListCondition(std::string& where, std::string_view field, const TConditionValue& value,
                         std::string& condition);
 
+// The first occurrence of the keyword `word` at or after `from` as a whole word outside
+// quoted literals ('...' and "..."), comparing letters without regard to case; npos if
+// none. A double-byte character counts as part of a name.
+std::size_t FindSqlWord(std::string_view text, std::string_view word, std::size_t from = 0);
+
 // The row-rights condition for one FROM part: for each occurrence of each listed
 // table (rights [N, "TABLE condition", ...]) whose alias is not in `excluded` (upper
 // case, ";" between), "((condition) or (alias.XY001 is null))", joined with " and ".

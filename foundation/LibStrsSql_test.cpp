@@ -269,4 +269,28 @@ TEST(GetTableAlias, ReadsTheAliasAfterTheTableName) {
   for (const Case& c : cases) EXPECT_EQ(GetTableAlias(c.table, c.rest), c.alias) << "'" << c.rest << "'";
 }
 
+TEST(FindSqlWord, FindsWholeKeywordsOutsideLiterals) {
+  constexpr std::size_t none = std::string::npos;
+  struct Case {
+    std::string text;
+    const char* word;
+    std::size_t from, at;
+  } cases[] = {
+      {"SELECT A FROM T", "FROM", 0, 9},
+      {"select a from t", "FROM", 0, 9},
+      {"SELECT FROMDATE, A_FROM FROM T", "FROM", 0, 24},
+      {"SELECT 'FROM' FROM T", "FROM", 0, 14},
+      {"SELECT \"FROM\" FROM T", "FROM", 0, 14},
+      {"SELECT 'it''s FROM' FROM T", "FROM", 0, 20},
+      {"A Order by B", "ORDER", 0, 2},
+      {"SELECT A FROM T WHERE B FROM", "FROM", 10, 24},
+      {"SELECT A FROM(T)", "FROM", 0, 9},
+      {"A " + "叫"_gb + "FROM T", "FROM", 0, none},  // a double-byte character is part of the name
+      {"A \x81" "FROM T", "FROM", 0, none},         // 'F' is the trail byte: only "ROM" follows
+      {"SELECT 'FROM", "FROM", 0, none},
+      {"", "FROM", 0, none},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindSqlWord(c.text, c.word, c.from), c.at) << c.text;
+}
+
 }  // namespace

@@ -407,7 +407,12 @@ void TCustomComboBox::SetItemIndex(int index) {
   if (HasState(csLoading)) loadedItemIndex_ = index;  // the items may come later
   if (index < -1 || index >= items_->Count()) index = -1;
   itemIndex_ = index;
-  if (HasEdit() && index >= 0) TWinControl::SetText(items_->Strings(index));
+  // No selection empties an edit, as the platform's combo does; not while loading, where
+  // the items and the text may come later.
+  if (HasEdit() && index >= 0)
+    TWinControl::SetText(items_->Strings(index));
+  else if (HasEdit() && !HasState(csLoading))
+    TWinControl::SetText("");
 }
 
 void TCustomComboBox::Loaded() {

@@ -278,7 +278,8 @@ class TCustomComboBox : public TWinControl {
 
   TStrings* Items() const { return items_.get(); }
   void SetItems(TStrings* items) { items_->Assign(items); }
-  // -1 for no selection; an index outside the items selects nothing.
+  // -1 for no selection (an edit then shows nothing); an index outside the items selects
+  // nothing.
   int ItemIndex() const { return itemIndex_; }
   virtual void SetItemIndex(int index);
   TComboBoxStyle Style() const { return style_; }

@@ -65,6 +65,11 @@ TEST_F(StdCtrlsTest, AComboBoxWithoutEditShowsItsSelectedItem) {
   combo->Items()->SetText("one\r\ntwo\r\n");
   combo->SetText("typed");
   EXPECT_EQ(combo->GetText(), "typed");  // csDropDown keeps any text
+  combo->SetItemIndex(1);
+  EXPECT_EQ(combo->GetText(), "two");
+  combo->SetItemIndex(-1);
+  EXPECT_EQ(combo->GetText(), "");  // no selection, no text
+  combo->SetText("typed");
   combo->SetStyle(csDropDownList);
   EXPECT_EQ(combo->GetText(), "");
   combo->SetText("two");

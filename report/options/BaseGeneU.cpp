@@ -312,3 +312,12 @@ TMethod THandlerList::Find(std::string_view component, std::string_view event) c
   return TMethod{static_cast<const TMethodCode*>(FindHalf(name + ".Code")),
                  static_cast<TObject*>(const_cast<void*>(FindHalf(name + ".Data")))};
 }
+
+bool RightGranted(std::string_view rights, int position) {
+  return position >= 1 && static_cast<std::size_t>(position) <= rights.size() && rights[position - 1] == 'Y';
+}
+
+std::string RowText(const Variant& row, int index) {
+  if (!row.IsArray() || index < row.LowBound() || index > row.HighBound()) return {};
+  return VarToStr(row[index]);
+}

@@ -152,3 +152,9 @@ class THandlerList {
   const void* FindHalf(const std::string& name) const;
   std::vector<TItem> items_;
 };
+
+// Character `position` (from 1) of the rights string is "Y"; a missing one is not.
+bool RightGranted(std::string_view rights, int position);
+
+// The text of element `index` of a host query row; '' when the row has no such element.
+std::string RowText(const Variant& row, int index);

@@ -1,6 +1,7 @@
 // The base option form against the demo installation: the host object in process, the
 // application server in process or as the daemon sliphostd on a loopback port.
 #include "report/options/BaseGene.h"
+#include "report/options/VRBaseOptF.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -26,29 +27,21 @@
 #include "services/host/Host.h"
 #include "report/options/BaseGene_testsupport.h"
 
-// What the voucher option form adds after the base initialization: the login to the
-// application server, the rights data, the SQL dialect and the company lines.
-class TfrmQxtTest : public TfrmBaseGene {
-  QX_CLASS(TfrmQxtTest, TfrmBaseGene)
-  using TfrmBaseGene::TfrmBaseGene;
+// The voucher option form of a report over RMATA: its initialization adds the login to
+// the application server, the rights data, the SQL dialect and the company lines.
+class TfrmQxtTest : public TfrmVRBaseOpt {
+  QX_CLASS(TfrmQxtTest, TfrmVRBaseOpt)
+  using TfrmVRBaseOpt::TfrmVRBaseOpt;
 
-  bool Initialize(const Variant& params) override {
-    if (!TfrmBaseGene::Initialize(params)) return false;
-    try {
-      Variant login = Variant::Of({ProgramId, UserId, CompanyId, Database, "RMATA"});
-      OleCall(AppServer, "Connect", {login});
-      ParsePowerData(OleGet(AppServer, "PowerData"));
-      SQLType = OleGet(AppServer, "SQLType").AsInteger();
-      return QueryValidator("CMSML", "01", Variant::Of({CompanyId}), CompanyLines, false);
-    } catch (const Exception& failure) {
-      AddErrorText(failure.Message());
-      return false;
-    }
+  void SetupOptions() override {
+    TfrmVRBaseOpt::SetupOptions();
+    MainTable = "RMATA";
   }
-  void ApplyRights() override { ++RightsApplied; }
+  void ApplyRights() override {
+    TfrmVRBaseOpt::ApplyRights();
+    ++RightsApplied;
+  }
 
-  int SQLType = -1;
-  Variant CompanyLines;
   int RightsApplied = 0;
 };
 
@@ -111,13 +104,6 @@ class BaseGeneTest : public OptionFormTest {
 
 // ---- initialization ------------------------------------------------------------------
 
-std::string Text(const Variant& v) {
-  if (!v.IsArray()) return VarToStr(v);
-  std::string text = "[";
-  for (int i = v.LowBound(); i <= v.HighBound(); ++i) text += Text(v[i]) + (i < v.HighBound() ? "|" : "");
-  return text + "]";
-}
-
 // What an initialized and shown form knows, by name.
 std::map<std::string, std::string> Results(TfrmQxtTest& form) {
   std::string sys001, sys008;
@@ -129,7 +115,7 @@ std::map<std::string, std::string> Results(TfrmQxtTest& form) {
           {"ProgramName", form.ProgramName},
           {"LoadedProgramName", form.LoadedProgramName},
           {"Caption", form.Caption()},
-          {"CompanyLines", Text(form.CompanyLines)},
+          {"CompanyLines", form.CompanyLines.CommaText()},
           {"Sys001", sys001},
           {"SYS008", sys008},
           {"RightsString", form.RightsString},
@@ -162,7 +148,7 @@ TEST_F(BaseGeneTest, InitializesInProcessAndOverLoopbackAlike) {
   EXPECT_EQ(inProcess["ProgramName"], "叫修报价单"_gb);
   EXPECT_EQ(inProcess["LoadedProgramName"], "叫修报价单"_gb);
   EXPECT_EQ(inProcess["Caption"], "叫修报价单[华信精密机械股份有限公司]"_gb);
-  EXPECT_EQ(inProcess["CompanyLines"].rfind("[DEMO|" + "华信精密机械股份有限公司"_gb + "|", 0), 0u);
+  EXPECT_EQ(inProcess["CompanyLines"].rfind("DEMO," + "华信精密机械股份有限公司"_gb + ",", 0), 0u);
   EXPECT_EQ(inProcess["Sys001"], "1");
   EXPECT_EQ(inProcess["SYS008"], "商品分类方式二"_gb);
   EXPECT_EQ(inProcess["RightsString"], "YNNYYYNN");
@@ -308,7 +294,8 @@ TEST_F(BaseGeneTest, HostWithoutServicesGivesEmptyValues) {
   auto stub = std::make_shared<TStubObject>();
   stub->Value("VersionType", 1);
   TfrmQxtTest* form = NewForm(Variant(DispatchPtr(stub)));
-  EXPECT_FALSE(form->Initialize(HostParams()));  // no company lines without a validator
+  EXPECT_TRUE(form->Initialize(HostParams()));
+  EXPECT_EQ(form->CompanyLines.Count(), 0);  // no company lines without a validator
   EXPECT_EQ(form->ErrorIds, "");
   EXPECT_EQ(form->ProductID, 3);
   EXPECT_TRUE(VarIsEmpty(form->Counter));

@@ -88,12 +88,12 @@ class OptionFormTest : public ::testing::Test {
 
   std::string work_;
   TDemoInstallOptions options_;
-  // What the form wrote to its alert logs.
-  std::string AlertLog() const {
+  // What the form wrote to its alert logs of that name.
+  std::string AlertLog(const std::string& name = "BaseGene") const {
     std::string log;
     if (!std::filesystem::is_directory(inst_.ClientPath + "Log")) return log;
     for (const auto& entry : std::filesystem::directory_iterator(inst_.ClientPath + "Log"))
-      if (entry.path().filename().string().rfind("Alert_BaseGene_", 0) == 0) {
+      if (entry.path().filename().string().rfind("Alert_" + name + "_", 0) == 0) {
         std::stringstream text;
         text << std::ifstream(entry.path()).rdbuf();
         log += text.str();

@@ -2,8 +2,10 @@
 
 #include "controls/ControlsReg.h"
 #include "report/options/BaseGene.h"
+#include "report/options/VRBaseOptF.h"
+#include "report/options/VROptF.h"
 
 void RegisterReportOptionsClasses() {
   RegisterControlClasses();
-  RegisterClass(TfrmBaseGene::StaticClass());
+  RegisterClasses({TfrmBaseGene::StaticClass(), TfrmVRBaseOpt::StaticClass(), TfrmVROpt::StaticClass()});
 }
