@@ -60,3 +60,23 @@ class IVRFormat {
   virtual void SetKeepPageOffset(bool KeepX, bool KeepY) = 0;
   virtual bool SaveAllPagesAsPictures(const std::string& FilePrefix, int Kind) = 0;
 };
+
+// What a document option form hands to a voucher layout once its data are open, in
+// this order: the document type and workflow sign-off, the header captions (0 voucher
+// name, 1 print date as YYYYMMDD), the every-page switches and the note and sign-off
+// lines. A format form that is a voucher layout implements it beside IVRFormat.
+class IVRVoucherFormat {
+ public:
+  virtual ~IVRVoucherFormat() = default;
+
+  virtual void SetDocType(const std::string& DocType) = 0;
+  virtual void SetQuorvaneSignOff(bool Value) = 0;
+  // Fetches the workflow sign-off data of every document of the run, once.
+  virtual void RequestSignOffData(const std::string& ProgramId, const std::string& Company) = 0;
+  virtual void SetHeaderText(int Kind, const std::string& Text) = 0;
+  virtual void SetSignOffEveryPage(bool Value) = 0;
+  virtual void SetNotesEveryPage(bool Value) = 0;
+  virtual void SetTotalsEveryPage(bool Value) = 0;
+  virtual void SetNoteLines(const TStrings& Lines) = 0;
+  virtual void SetSignOffLines(const TStrings& Lines) = 0;
+};
