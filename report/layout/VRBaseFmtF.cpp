@@ -261,6 +261,7 @@ bool TfrmVRBaseFmt::ShowPreview() {
     preview->ConvertLanguage();
     ConvertTitleOnce();
     preview_ = preview;
+    QuickRep1->QRPrinter()->SetShowingPreview(true);
     preview->ShowModal();
   } catch (...) {
     release();

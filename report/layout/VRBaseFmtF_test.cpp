@@ -42,6 +42,7 @@ class TFaxServerStub : public TAutoObject {
 };
 
 std::string Utf8(const std::string& gb) { return CPToUtf8(gb, cp::GB2312); }
+std::string Big5(const char* utf8) { return Utf8ToCP(utf8, cp::Big5); }
 
 // ---- printing to PDF ------------------------------------------------------------------
 
@@ -160,6 +161,28 @@ TEST_F(VRBaseFmtTest, SendButtonsFollowTheSendModeAndTheFaxServers) {
     layout->Free();
   }
   UnregisterOleClass("RIDIDI.APP");
+}
+
+// The preview's language package is GB2312 text like the form: on a Big5 interface both
+// show in Big5.
+TEST_F(VRBaseFmtTest, OnABig5InterfaceThePreviewShowsItsPackageInBig5) {
+  UseBig5Interface();
+  std::ofstream(inst_.ClientPath + "MultiLanguage/CHT/TfrmVRPreview.Lng")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<frm><lblScale Caption=\"缩放比例\"/></frm>";
+  TfrmLayoutTest* layout = OpenLayout();
+  std::vector<std::string> seen;
+  SetModalResponder([&](TCustomForm& form) {
+    auto* preview = dynamic_cast<TfrmVRPreview*>(&form);
+    if (preview == nullptr) return;
+    seen = {preview->lblScale->Caption(), preview->lblPageNo->Caption(), preview->Caption()};
+    EXPECT_TRUE(layout->QuickRep1->QRPrinter()->ShowingPreview());
+    form.SetModalResult(mrCancel);
+  });
+  EXPECT_TRUE(layout->ShowPreview());
+  SetModalResponder(nullptr);
+  // The window caption follows the system's code page, GB2312 here.
+  EXPECT_EQ(seen, (std::vector<std::string>{Big5("縮放比例"), Big5("頁次"), "凭证预览"_gb}));
+  layout->Free();
 }
 
 // ---- a cancelled generation ------------------------------------------------------------
