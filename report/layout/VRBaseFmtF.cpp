@@ -56,8 +56,8 @@ TfrmVRBaseFmt::~TfrmVRBaseFmt() {
 
 // ---- life cycle -------------------------------------------------------------------
 
-void TfrmVRBaseFmt::FormCreate(TObject* Sender) {
-  TQWForm::FormCreate(Sender);
+void TfrmVRBaseFmt::FormCreate(TObject* sender) {
+  TQWForm::FormCreate(sender);
   InitLanguage();
   ClientDataSet1->Close();
   delete SendRegistry;
@@ -83,8 +83,8 @@ void TfrmVRBaseFmt::FormDestroy(TObject*) {
   ExtNames = nullptr;
 }
 
-void TfrmVRBaseFmt::FormClose(TObject*, TCloseAction& Action) {
-  if (SaveOk) Action = caFree;
+void TfrmVRBaseFmt::FormClose(TObject*, TCloseAction& action) {
+  if (SaveOk) action = caFree;
 }
 
 void TfrmVRBaseFmt::FormKeyDown(TObject*, Word&, TShiftState) {}
@@ -101,8 +101,8 @@ TfrmVRBaseOpt* TfrmVRBaseFmt::VoucherOptionForm() const { return dynamic_cast<Tf
 
 // ---- the format's name and the hand-over ------------------------------------------
 
-void TfrmVRBaseFmt::SetFormatName(const std::string& Name) {
-  FormatName = Name;
+void TfrmVRBaseFmt::SetFormatName(const std::string& name) {
+  FormatName = name;
   PostMessage(Handle(), WM_LOADFORMAT, 0, 0);
 }
 
@@ -121,32 +121,32 @@ void TfrmVRBaseFmt::LoadFormatChanges() {
 
 void TfrmVRBaseFmt::DreamDesigner1LoadChanges(TObject*) {}
 
-void TfrmVRBaseFmt::HandOver(const TFormatHandOver& Values) {
-  SendMode = Values.SendMode;
-  ProgramId = Values.ProgramId;
-  CompanyId = Values.CompanyId;
-  Database = Values.Database;
-  UserId = Values.UserId;
-  DateType = Values.DateType;
-  DateSeparator = Values.DateSeparator;
-  SysValues = Values.SysValues;
-  CompanyLines = Values.CompanyLines;
-  Validator = Values.Validator;
-  Counter = Values.Counter;
+void TfrmVRBaseFmt::HandOver(const TFormatHandOver& values) {
+  SendMode = values.SendMode;
+  ProgramId = values.ProgramId;
+  CompanyId = values.CompanyId;
+  Database = values.Database;
+  UserId = values.UserId;
+  DateType = values.DateType;
+  DateSeparator = values.DateSeparator;
+  SysValues = values.SysValues;
+  CompanyLines = values.CompanyLines;
+  Validator = values.Validator;
+  Counter = values.Counter;
 }
 
-void TfrmVRBaseFmt::SetReportTitle(const std::string& Title) {
-  QuickRep1->SetReportTitle(Title);
+void TfrmVRBaseFmt::SetReportTitle(const std::string& title) {
+  QuickRep1->SetReportTitle(title);
   titleConverted_ = false;
 }
 
 int TfrmVRBaseFmt::ReportPrinterIndex() const { return QuickRep1->PrinterSettings()->PrinterIndex(); }
 
-void TfrmVRBaseFmt::SetReportPrinterIndex(int Index) { QuickRep1->PrinterSettings()->SetPrinterIndex(Index); }
+void TfrmVRBaseFmt::SetReportPrinterIndex(int index) { QuickRep1->PrinterSettings()->SetPrinterIndex(index); }
 
-void TfrmVRBaseFmt::SetKeepPageOffset(bool KeepX, bool KeepY) {
-  KeepPageOffsetX = KeepX;
-  KeepPageOffsetY = KeepY;
+void TfrmVRBaseFmt::SetKeepPageOffset(bool keepX, bool keepY) {
+  KeepPageOffsetX = keepX;
+  KeepPageOffsetY = keepY;
 }
 
 // ---- data -------------------------------------------------------------------------
@@ -178,10 +178,10 @@ void TfrmVRBaseFmt::BindTextConversion() {
   }
 }
 
-void TfrmVRBaseFmt::OnConvertPrint(TObject*, std::string& Value) {
+void TfrmVRBaseFmt::OnConvertPrint(TObject*, std::string& value) {
   Variant converted;
-  ConvertTextTo(DBKind, Variant(Value), converted);
-  Value = VarToStr(converted);
+  ConvertTextTo(DBKind, Variant(value), converted);
+  value = VarToStr(converted);
 }
 
 // ---- report events ------------------------------------------------------------------
@@ -193,8 +193,8 @@ void TfrmVRBaseFmt::QuickRep1BeforePrint(TQuickRep*, bool&) {
 
 void TfrmVRBaseFmt::QuickRep1StartPage(TQuickRep*) { ++PageCount; }
 
-void TfrmVRBaseFmt::QuickRep1Preview(TObject* Sender) {
-  if (ProgressForm != nullptr) ProgressForm->SetPrinter(dynamic_cast<TQRPrinter*>(Sender));
+void TfrmVRBaseFmt::QuickRep1Preview(TObject* sender) {
+  if (ProgressForm != nullptr) ProgressForm->SetPrinter(dynamic_cast<TQRPrinter*>(sender));
 }
 
 // ---- generation, preview and print ------------------------------------------------
@@ -375,53 +375,53 @@ Variant TfrmVRBaseFmt::ServerObject() const {
   return options->AppServer;
 }
 
-int TfrmVRBaseFmt::UpdatePrintCount(const Variant& Params) {
+int TfrmVRBaseFmt::UpdatePrintCount(const Variant& params) {
   if (RunMode == 0) return 0;
   if (holdCounts_) {
-    heldCounts_.push_back(Params);
+    heldCounts_.push_back(params);
     return 0;
   }
-  return SendPrintCount(Params);
+  return SendPrintCount(params);
 }
 
-int TfrmVRBaseFmt::SendPrintCount(const Variant& Params) {
-  std::vector<Variant> args = {Params};
+int TfrmVRBaseFmt::SendPrintCount(const Variant& params) {
+  std::vector<Variant> args = {params};
   return OleCall(ServerObject(), "UpdatePrintCount", args).AsInteger();
 }
 
-int TfrmVRBaseFmt::RunFreeSQL(const std::string& SQL) {
-  std::vector<Variant> args = {Variant(SQL)};
+int TfrmVRBaseFmt::RunFreeSQL(const std::string& sql) {
+  std::vector<Variant> args = {Variant(sql)};
   return OleCall(ServerObject(), "RunFreeSQL", args).AsInteger();
 }
 
-void TfrmVRBaseFmt::CallServerMethod(const std::string& Name, const Variant& Params, Variant& Result) {
+void TfrmVRBaseFmt::CallServerMethod(const std::string& name, const Variant& params, Variant& result) {
   TfrmBaseGene* options = OptionForm();
   if (options == nullptr) NoOwnerFailure();
-  Variant params = Params;
-  options->GetCounterValue(Name, params, Result);
+  Variant request = params;
+  options->GetCounterValue(name, request, result);
 }
 
-void TfrmVRBaseFmt::GetParamValue(const std::string& Name, std::string& Value) const {
-  Value = SysValues != nullptr ? SysValues->Values(Name) : "";
+void TfrmVRBaseFmt::GetParamValue(const std::string& name, std::string& value) const {
+  value = SysValues != nullptr ? SysValues->Values(name) : "";
 }
 
 // ---- conversion ---------------------------------------------------------------------
 
-void TfrmVRBaseFmt::ConvertText(const Variant& Value, Variant& Result) const { QwConverter->SourceToUI(Value, Result); }
+void TfrmVRBaseFmt::ConvertText(const Variant& value, Variant& result) const { QwConverter->SourceToUI(value, result); }
 
-std::string TfrmVRBaseFmt::ConvertText(const std::string& Value) const { return QwConverter->SourceToUI(Value); }
+std::string TfrmVRBaseFmt::ConvertText(const std::string& value) const { return QwConverter->SourceToUI(value); }
 
-void TfrmVRBaseFmt::ConvertTextTo(TConvertKind Kind, const Variant& Value, Variant& Result) const {
-  QwConverter->ConvertVariant(Kind, Value, Result);
+void TfrmVRBaseFmt::ConvertTextTo(TConvertKind kind, const Variant& value, Variant& result) const {
+  QwConverter->ConvertVariant(kind, value, result);
 }
 
-void TfrmVRBaseFmt::ConvertForStore(const Variant& Value, Variant& Result) const {
-  QwConverter->UIToSource(Value, Result);
+void TfrmVRBaseFmt::ConvertForStore(const Variant& value, Variant& result) const {
+  QwConverter->UIToSource(value, result);
 }
 
 // ---- send registry ------------------------------------------------------------------
 
-void TfrmVRBaseFmt::RegisterSendPage(const std::string& Table, const std::string& Condition) {
+void TfrmVRBaseFmt::RegisterSendPage(const std::string& table, const std::string& condition) {
   TfrmVRBaseOpt* options = VoucherOptionForm();
   if (options == nullptr || (SendMode != 1 && SendMode != 2)) return;
   std::string key, address;
@@ -432,18 +432,18 @@ void TfrmVRBaseFmt::RegisterSendPage(const std::string& Table, const std::string
     key = address = options->edtFaxEmailData->GetText();
   }
   if (SendMode == 1)
-    AddReceiverPage(Table, options->SendStatusField, PageCount, address, "", key, Condition);
+    AddReceiverPage(table, options->SendStatusField, PageCount, address, "", key, condition);
   else
-    AddReceiverPage(Table, options->SendStatusField, PageCount, "", address, key, Condition);
+    AddReceiverPage(table, options->SendStatusField, PageCount, "", address, key, condition);
 }
 
-void TfrmVRBaseFmt::AddReceiverPage(const std::string& Table, const std::string& CountColumn, int Page,
-                                    const std::string& Email, const std::string& FaxNumber, const std::string& Key,
-                                    const std::string& Condition) {
-  const std::string entry = IntToStr(Page) + "," + Table + ";" + CountColumn + ";" + Condition + ";";
-  const int line = SendRegistry->IndexOfName(Key);
+void TfrmVRBaseFmt::AddReceiverPage(const std::string& table, const std::string& countColumn, int page,
+                                    const std::string& email, const std::string& faxNumber, const std::string& key,
+                                    const std::string& condition) {
+  const std::string entry = IntToStr(page) + "," + table + ";" + countColumn + ";" + condition + ";";
+  const int line = SendRegistry->IndexOfName(key);
   if (line < 0)
-    SendRegistry->Add(Key + "=" + Email + "|" + FaxNumber + "|" + entry);
+    SendRegistry->Add(key + "=" + email + "|" + faxNumber + "|" + entry);
   else
     SendRegistry->SetStrings(line, SendRegistry->Strings(line) + entry);
 }
@@ -453,7 +453,7 @@ void TfrmVRBaseFmt::AddReceiverPage(const std::string& Table, const std::string&
 void TfrmVRBaseFmt::OnAsteriskPrint(TObject*, std::string&) {}
 void TfrmVRBaseFmt::AmountToChinese(const std::string&, std::string&) {}
 void TfrmVRBaseFmt::FourDigitsToChinese(const std::string&, std::string&) {}
-void TfrmVRBaseFmt::GetExtConditionValues(std::string& Text) { Text.clear(); }
+void TfrmVRBaseFmt::GetExtConditionValues(std::string& text) { text.clear(); }
 void TfrmVRBaseFmt::BeforeDesign() {}
 bool TfrmVRBaseFmt::CheckSQLInfo(const TSQLParts&) { return false; }
 bool TfrmVRBaseFmt::IsSQLNull() { return true; }

@@ -35,78 +35,78 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
 
   // ---- virtual operations, in slot order
   // The formatter of totals (text type 4); prints the value as it is here.
-  virtual void OnAsteriskPrint(TObject* Sender, std::string& Value);
+  virtual void OnAsteriskPrint(TObject* sender, std::string& value);
   // ClientDataSet1 and ClientDataSet2 on the option form's connection.
   void ConnectData() override;
   // 1 rows found, 0 none, -1 failure; layouts override it (0 here).
-  signed char OpenData(const Variant& SQL) override;
+  signed char OpenData(const Variant& sql) override;
   // A printed database value converted for the interface.
-  virtual void OnConvertPrint(TObject* Sender, std::string& Value);
-  virtual void AmountToChinese(const std::string& Value, std::string& Words);
-  virtual void FourDigitsToChinese(const std::string& Digits, std::string& Words);
-  virtual void GetExtConditionValues(std::string& Text);
+  virtual void OnConvertPrint(TObject* sender, std::string& value);
+  virtual void AmountToChinese(const std::string& value, std::string& words);
+  virtual void FourDigitsToChinese(const std::string& digits, std::string& words);
+  virtual void GetExtConditionValues(std::string& text);
   // Called when design starts.
   virtual void BeforeDesign();
-  bool CheckSQLInfo(const TSQLParts& Parts) override;
+  bool CheckSQLInfo(const TSQLParts& parts) override;
   virtual bool IsSQLNull();
-  void SetSQLInfo(const TSQLParts& Parts, bool Mode) override;
+  void SetSQLInfo(const TSQLParts& parts, bool mode) override;
   virtual void InitVRInfo();
   void RunJoinDesigner() override;
-  virtual void SetupExtBarcode(TComponent* Component);
-  virtual void SetupExtDBText(TComponent* Component);
-  virtual void SetupExtLabel(TComponent* Component);
-  virtual void GetDBTextFieldList(TComponent*& Owner, std::string& Text);
-  void ApplyExtendedSQL(const Variant& SQL, Variant& Result) override;
-  virtual void BindOnPrint(TObject* Sender);
+  virtual void SetupExtBarcode(TComponent* component);
+  virtual void SetupExtDBText(TComponent* component);
+  virtual void SetupExtLabel(TComponent* component);
+  virtual void GetDBTextFieldList(TComponent*& owner, std::string& text);
+  void ApplyExtendedSQL(const Variant& sql, Variant& result) override;
+  virtual void BindOnPrint(TObject* sender);
 
   // ---- hooks of format storage, pictures and send-out (their features fill them)
   virtual int GetFormatNameMaxLength();
   // Writes page Page (1-based) as a picture of Kind; FileName gets its extension.
-  virtual bool SavePageAsPicture(std::string& FileName, int Kind, int Page);
-  bool SaveAllPagesAsPictures(const std::string& FilePrefix, int Kind) override;
+  virtual bool SavePageAsPicture(std::string& fileName, int kind, int page);
+  bool SaveAllPagesAsPictures(const std::string& filePrefix, int kind) override;
   // Way 1 e-mail, 2 fax. True when a send was started.
-  virtual bool SendOut(int Way, int Kind, const std::string& FaxServer);
+  virtual bool SendOut(int way, int kind, const std::string& faxServer);
 
   // ---- IVRFormat
   TCustomForm& FormatForm() override { return *this; }
   // The stored format loads when the posted load message is delivered.
-  void SetFormatName(const std::string& Name) override;
-  void HandOver(const TFormatHandOver& Values) override;
-  void SetReportTitle(const std::string& Title) override;
+  void SetFormatName(const std::string& name) override;
+  void HandOver(const TFormatHandOver& values) override;
+  void SetReportTitle(const std::string& title) override;
   int ReportPrinterIndex() const override;
-  void SetReportPrinterIndex(int Index) override;
+  void SetReportPrinterIndex(int index) override;
   bool SQLBuilderInUse() override;
   void HideBuilderColumns() override;
-  void SetRunMode(int Mode) override { RunMode = Mode; }
+  void SetRunMode(int mode) override { RunMode = mode; }
   // Generates the pages and shows them; False when the generation did not finish.
   bool ShowPreview() override;
   // Generates again in print mode and prints; False when cancelled or not printed.
   bool PrintReport() override;
-  void SetDpi(int Value) override { Dpi = Value; }
+  void SetDpi(int value) override { Dpi = value; }
   // Generates every page with the progress window; True when finished, not cancelled.
   bool PrepareReport() override;
-  void SetKeepPageOffset(bool KeepX, bool KeepY) override;
+  void SetKeepPageOffset(bool keepX, bool keepY) override;
 
   // ---- services
-  void StartDesign(bool Active);
+  void StartDesign(bool active);
   // Raises a document's print count ([table, count column, condition]); nothing in
   // preview mode. While a print generates, the requests are held until the job is done.
-  int UpdatePrintCount(const Variant& Params);
-  int RunFreeSQL(const std::string& SQL);
-  void CallServerMethod(const std::string& Name, const Variant& Params, Variant& Result);
-  void GetParamValue(const std::string& Name, std::string& Value) const;
-  void ConvertText(const Variant& Value, Variant& Result) const;
-  void ConvertTextTo(TConvertKind Kind, const Variant& Value, Variant& Result) const;
-  void ConvertForStore(const Variant& Value, Variant& Result) const;
-  std::string ConvertText(const std::string& Value) const;
+  int UpdatePrintCount(const Variant& params);
+  int RunFreeSQL(const std::string& sql);
+  void CallServerMethod(const std::string& name, const Variant& params, Variant& result);
+  void GetParamValue(const std::string& name, std::string& value) const;
+  void ConvertText(const Variant& value, Variant& result) const;
+  void ConvertTextTo(TConvertKind kind, const Variant& value, Variant& result) const;
+  void ConvertForStore(const Variant& value, Variant& result) const;
+  std::string ConvertText(const std::string& value) const;
   void InitLanguage();
   // Every data text without a handler of its own prints through OnConvertPrint.
   void BindTextConversion();
 
   // The current page of a generation registered for sending under its receiver.
-  void RegisterSendPage(const std::string& Table, const std::string& Condition);
-  void AddReceiverPage(const std::string& Table, const std::string& CountColumn, int Page, const std::string& Email,
-                       const std::string& FaxNumber, const std::string& Key, const std::string& Condition);
+  void RegisterSendPage(const std::string& table, const std::string& condition);
+  void AddReceiverPage(const std::string& table, const std::string& countColumn, int page, const std::string& email,
+                       const std::string& faxNumber, const std::string& key, const std::string& condition);
   void CancelConversion() { Cancelled = true; }
   // The Cancel button of a progress dialog owned by a print-format form.
   static void CancelConversionOf(TComponent* Owner) {
@@ -122,15 +122,15 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   const std::vector<Variant>& HeldPrintCounts() const { return heldCounts_; }
 
   // ---- published handlers
-  void FormCreate(TObject* Sender);
-  void FormDestroy(TObject* Sender);
-  void FormClose(TObject* Sender, TCloseAction& Action);
-  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
-  void QuickRep1BeforePrint(TQuickRep* Sender, bool& PrintReport);
-  void QuickRep1StartPage(TQuickRep* Sender);
-  void QuickRep1Preview(TObject* Sender);
+  void FormCreate(TObject* sender);
+  void FormDestroy(TObject* sender);
+  void FormClose(TObject* sender, TCloseAction& action);
+  void FormKeyDown(TObject* sender, Word& key, TShiftState shift);
+  void QuickRep1BeforePrint(TQuickRep* sender, bool& printReport);
+  void QuickRep1StartPage(TQuickRep* sender);
+  void QuickRep1Preview(TObject* sender);
   // The stored format and background are loaded here; layouts extend it.
-  void DreamDesigner1LoadChanges(TObject* Sender);
+  void DreamDesigner1LoadChanges(TObject* sender);
 
   // ---- components of the form resource
   TQuickRep* QuickRep1 = nullptr;
@@ -182,7 +182,7 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   void ConvertTitleOnce();
   bool PrintGenerated();
   bool SendHeldPrintCounts();
-  int SendPrintCount(const Variant& Params);
+  int SendPrintCount(const Variant& params);
   Variant ServerObject() const;
   void FillFaxServers(TfrmVRPreview& preview, std::vector<TMenuItem*>& items);
   void ShowSendButtons(TfrmVRPreview& preview);

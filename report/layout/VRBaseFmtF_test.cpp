@@ -7,7 +7,7 @@
 
 #include "platform/qrep/QRPrnSu.h"
 #include "platform/text/Gb.h"
-#include "report/layout/VRLayoutTestSupport.h"
+#include "report/layout/VRLayout_testsupport.h"
 #include "report/layout/VRPreviewF.h"
 
 namespace {

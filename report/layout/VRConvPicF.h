@@ -9,7 +9,7 @@ class TfrmVRConvPic : public TQWForm {
   QX_CLASS(TfrmVRConvPic, TQWForm)
   explicit TfrmVRConvPic(TComponent* owner);
 
-  void btnCancelClick(TObject* Sender);
+  void btnCancelClick(TObject* sender);
 
   TProgressBar* ProgressBar = nullptr;
   TLabel* Label1 = nullptr;

@@ -9,6 +9,6 @@ QX_PUBLISHED(TfrmEmailSubject) {
 
 TfrmEmailSubject::TfrmEmailSubject(TComponent* owner) : TForm(owner) {}
 
-void TfrmEmailSubject::SetSubject(const std::string& Text) { edtSubject->SetText(Text); }
+void TfrmEmailSubject::SetSubject(const std::string& text) { edtSubject->SetText(text); }
 
 void TfrmEmailSubject::BitBtn1Click(TObject*) { Subject = edtSubject->GetText(); }

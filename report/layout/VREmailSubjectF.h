@@ -12,8 +12,8 @@ class TfrmEmailSubject : public TForm {
   explicit TfrmEmailSubject(TComponent* owner);
 
   // The proposed subject into the edit.
-  void SetSubject(const std::string& Text);
-  void BitBtn1Click(TObject* Sender);
+  void SetSubject(const std::string& text);
+  void BitBtn1Click(TObject* sender);
 
   // The subject confirmed with OK.
   std::string Subject;

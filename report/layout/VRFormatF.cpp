@@ -57,8 +57,8 @@ TfrmVRFormat::~TfrmVRFormat() {
 
 // ---- life cycle -------------------------------------------------------------------
 
-void TfrmVRFormat::FormCreate(TObject* Sender) {
-  TfrmVRBaseFmt::FormCreate(Sender);
+void TfrmVRFormat::FormCreate(TObject* sender) {
+  TfrmVRBaseFmt::FormCreate(sender);
   for (TStringList** list : {&GroupRowCounts, &NoteLines, &SignOffLines, &EmptyLines}) {
     delete *list;
     *list = new TStringList();
@@ -67,16 +67,16 @@ void TfrmVRFormat::FormCreate(TObject* Sender) {
   TakeDesignFlags();
 }
 
-void TfrmVRFormat::FormDestroy(TObject* Sender) {
+void TfrmVRFormat::FormDestroy(TObject* sender) {
   for (TStringList** list : {&GroupRowCounts, &NoteLines, &SignOffLines, &EmptyLines}) {
     delete *list;
     *list = nullptr;
   }
-  TfrmVRBaseFmt::FormDestroy(Sender);
+  TfrmVRBaseFmt::FormDestroy(sender);
 }
 
-void TfrmVRFormat::DreamDesigner1LoadChanges(TObject* Sender) {
-  TfrmVRBaseFmt::DreamDesigner1LoadChanges(Sender);
+void TfrmVRFormat::DreamDesigner1LoadChanges(TObject* sender) {
+  TfrmVRBaseFmt::DreamDesigner1LoadChanges(sender);
   TakeDesignFlags();
 }
 
@@ -98,43 +98,43 @@ void TfrmVRFormat::ConnectData() {
   lblCompany->SetCaption(CompanyLines != nullptr && CompanyLines->Count() >= 2 ? CompanyLines->Strings(1) : "");
 }
 
-void TfrmVRFormat::SetHeaderText(int Kind, const std::string& Text) {
+void TfrmVRFormat::SetHeaderText(int kind, const std::string& text) {
   TQRLabel* const labels[] = {lblVoucherName, lblCreateDate1, lblNoData, lblNextPage};
-  if (Kind >= 0 && Kind < 4) labels[Kind]->SetCaption(Text);
+  if (kind >= 0 && kind < 4) labels[kind]->SetCaption(text);
 }
 
-void TfrmVRFormat::ShowLines(const TStrings& Lines, std::initializer_list<TQRLabel*> Labels) {
+void TfrmVRFormat::ShowLines(const TStrings& lines, std::initializer_list<TQRLabel*> labels) {
   int k = 0;
-  for (TQRLabel* label : Labels) {
-    label->SetCaption(k < Lines.Count() ? Lines.Strings(k) : "");
+  for (TQRLabel* label : labels) {
+    label->SetCaption(k < lines.Count() ? lines.Strings(k) : "");
     ++k;
   }
 }
 
-void TfrmVRFormat::SetNoteLines(const TStrings& Lines) {
-  NoteLines->Assign(const_cast<TStrings*>(&Lines));
-  ShowLines(Lines, {lblNote1, lblNote2, lblNote3});
+void TfrmVRFormat::SetNoteLines(const TStrings& lines) {
+  NoteLines->Assign(const_cast<TStrings*>(&lines));
+  ShowLines(lines, {lblNote1, lblNote2, lblNote3});
 }
 
-void TfrmVRFormat::SetSignOffLines(const TStrings& Lines) {
-  SignOffLines->Assign(const_cast<TStrings*>(&Lines));
-  ShowLines(Lines, {lblSignIn1, lblSignIn2, lblSignIn3});
+void TfrmVRFormat::SetSignOffLines(const TStrings& lines) {
+  SignOffLines->Assign(const_cast<TStrings*>(&lines));
+  ShowLines(lines, {lblSignIn1, lblSignIn2, lblSignIn3});
 }
 
 // ---- print-time formats ---------------------------------------------------------------
 
-std::string TfrmVRFormat::FormatYMDText(const std::string& Text) const {
-  return FormatDateByType(DateType, DateSeparator, YMDStrToDate(Text));
+std::string TfrmVRFormat::FormatYMDText(const std::string& text) const {
+  return FormatDateByType(DateType, DateSeparator, YMDStrToDate(text));
 }
 
-void TfrmVRFormat::lblCreateDate1Print(TObject*, std::string& Value) { Value = FormatYMDText(Value); }
+void TfrmVRFormat::lblCreateDate1Print(TObject*, std::string& value) { value = FormatYMDText(value); }
 
 // Totals print on a document's last page only, unless every page asks for them.
-void TfrmVRFormat::OnAsteriskPrint(TObject*, std::string& Value) {
+void TfrmVRFormat::OnAsteriskPrint(TObject*, std::string& value) {
   if (!TotalsEveryPage && lblPageNo->Caption() != lblTotalPage->Caption())
-    Value = kTotalsMask;
+    value = kTotalsMask;
   else
-    Value = ConvertText(Value);
+    value = ConvertText(value);
 }
 
 // ---- workflow sign-off --------------------------------------------------------------
@@ -147,13 +147,13 @@ void TfrmVRFormat::RequestSignOffData(const std::string&, const std::string&) {
   SignOffReply = Variant();
 }
 
-void TfrmVRFormat::LoadSignOff(const std::string& Expression) {
+void TfrmVRFormat::LoadSignOff(const std::string& expression) {
   std::string workflow;
   GetParamValue("Sys060", workflow);
   if (workflow != "Y") return;
   // The lines the option form set are not this document's.
   SetSignOffLines(*EmptyLines);
-  const int parts = GetTokenCount(Expression, "+");
+  const int parts = GetTokenCount(expression, "+");
   if (parts <= 1) return;
   Variant info;
   GetSignOffInfo(Variant::Of({parts}), info);
@@ -164,7 +164,7 @@ void TfrmVRFormat::LoadSignOff(const std::string& Expression) {
   }
 }
 
-void TfrmVRFormat::GetSignOffInfo(const Variant&, Variant& Info) { Info = Variant::Of({0, "", "", ""}); }
+void TfrmVRFormat::GetSignOffInfo(const Variant&, Variant& info) { info = Variant::Of({0, "", "", ""}); }
 
 // ---- the run ------------------------------------------------------------------------
 
@@ -223,18 +223,18 @@ void TfrmVRFormat::QuickRep1BeforePrint(TQuickRep*, bool&) {
 
 void TfrmVRFormat::QuickRep1StartPage(TQuickRep*) {}
 
-void TfrmVRFormat::StartDocument(const std::string& Key) {
+void TfrmVRFormat::StartDocument(const std::string& key) {
   DocRowsPrinted = 0;
   DocPageNo = 1;
-  CurrentGroupKey = Key;
+  CurrentGroupKey = key;
   DocPageCount = 0;
-  const int line = GroupRowCounts->IndexOfName(Key);
+  const int line = GroupRowCounts->IndexOfName(key);
   if (line >= 0) {
     DocRowCount = StrToIntDef(GroupRowCounts->ValueFromIndex(line), 0);
     DocPageCount = (DocRowCount + RowsPerPage - 1) / RowsPerPage;
   }
-  if (auto known = knownCounts_.find(Key); known != knownCounts_.end()) DocPageCount = known->second;
-  shownCounts_[Key] = DocPageCount;
+  if (auto known = knownCounts_.find(key); known != knownCounts_.end()) DocPageCount = known->second;
+  shownCounts_[key] = DocPageCount;
 }
 
 void TfrmVRFormat::QRGroupBeforePrint(TQRCustomBand*, bool&) {
@@ -256,13 +256,13 @@ void TfrmVRFormat::QRGroupBeforePrint(TQRCustomBand*, bool&) {
     LoadSignOff(QRGroup->Expression());
 }
 
-void TfrmVRFormat::QRDetailBandBeforePrint(TQRCustomBand*, bool& PrintBand) {
+void TfrmVRFormat::QRDetailBandBeforePrint(TQRCustomBand*, bool& printBand) {
   const int left = QRGroupFooter->Height();
   if (left >= 0 || DocRowsPrinted <= 1) {
     ++DocRowsPrinted;
   } else {
     // No room: the space is given back and the row comes again on the next page.
-    PrintBand = false;
+    printBand = false;
     QRGroupFooter->SetHeight(left + QRDetailBand->Height());
     QuickRep1->DataSet()->Prior();
   }
@@ -280,8 +280,8 @@ int TfrmVRFormat::PrintedExtraHeight() const {
   return static_cast<int>(std::lround(lineHeight * QRDetailBand->Expanded() / textHeight));
 }
 
-void TfrmVRFormat::QRDetailBandAfterPrint(TQRCustomBand*, bool BandPrinted) {
-  if (!BandPrinted || CompareFloat(QRDetailBand->Expanded(), 0) == 0) return;
+void TfrmVRFormat::QRDetailBandAfterPrint(TQRCustomBand*, bool bandPrinted) {
+  if (!bandPrinted || CompareFloat(QRDetailBand->Expanded(), 0) == 0) return;
   QRGroupFooter->SetHeight(QRGroupFooter->Height() - PrintedExtraHeight());
 }
 

@@ -20,41 +20,41 @@ class TfrmVRFormat : public TfrmVRBaseFmt, public IVRVoucherFormat {
   ~TfrmVRFormat() override;
 
   // ---- overrides
-  void OnAsteriskPrint(TObject* Sender, std::string& Value) override;
+  void OnAsteriskPrint(TObject* sender, std::string& value) override;
   // The base's step, then the company's name (the second company line) as caption.
   void ConnectData() override;
 
   // ---- setters of the option form, called after the data are open
   // Kind 0 voucher name, 1 create date (YMDText), 2 the blank-below note, 3 "continued".
-  void SetHeaderText(int Kind, const std::string& Text) override;
-  void SetNoteLines(const TStrings& Lines) override;
-  void SetSignOffLines(const TStrings& Lines) override;
-  void SetSignOffEveryPage(bool Value) override { SignOffEveryPage = Value; }
-  void SetNotesEveryPage(bool Value) override { NotesEveryPage = Value; }
-  void SetTotalsEveryPage(bool Value) override { TotalsEveryPage = Value; }
-  void SetDocType(const std::string& Value) override { DocType = Value; }
-  void SetQuorvaneSignOff(bool Value) override { QuorvaneSignOff = Value; }
+  void SetHeaderText(int kind, const std::string& text) override;
+  void SetNoteLines(const TStrings& lines) override;
+  void SetSignOffLines(const TStrings& lines) override;
+  void SetSignOffEveryPage(bool value) override { SignOffEveryPage = value; }
+  void SetNotesEveryPage(bool value) override { NotesEveryPage = value; }
+  void SetTotalsEveryPage(bool value) override { TotalsEveryPage = value; }
+  void SetDocType(const std::string& value) override { DocType = value; }
+  void SetQuorvaneSignOff(bool value) override { QuorvaneSignOff = value; }
 
   // ---- workflow sign-off: the request and the lookup fetch nothing yet, so
   // documents under workflow sign-off print empty sign-off lines.
-  void RequestSignOffData(const std::string& ProgramId, const std::string& Company) override;
-  void LoadSignOff(const std::string& Expression);
-  void GetSignOffInfo(const Variant& Keys, Variant& Info);
+  void RequestSignOffData(const std::string& programId, const std::string& company) override;
+  void LoadSignOff(const std::string& expression);
+  void GetSignOffInfo(const Variant& keys, Variant& info);
 
   // A YMDText in the company's date style; '' when it is no date.
-  std::string FormatYMDText(const std::string& Text) const;
+  std::string FormatYMDText(const std::string& text) const;
 
   // ---- published handlers
-  void FormCreate(TObject* Sender);
-  void FormDestroy(TObject* Sender);
-  void DreamDesigner1LoadChanges(TObject* Sender);
-  void QuickRep1BeforePrint(TQuickRep* Sender, bool& PrintReport);
-  void QuickRep1StartPage(TQuickRep* Sender);
-  void QRGroupBeforePrint(TQRCustomBand* Sender, bool& PrintBand);
-  void QRDetailBandBeforePrint(TQRCustomBand* Sender, bool& PrintBand);
-  void QRDetailBandAfterPrint(TQRCustomBand* Sender, bool BandPrinted);
-  void QRGroupFooterBeforePrint(TQRCustomBand* Sender, bool& PrintBand);
-  void lblCreateDate1Print(TObject* Sender, std::string& Value);
+  void FormCreate(TObject* sender);
+  void FormDestroy(TObject* sender);
+  void DreamDesigner1LoadChanges(TObject* sender);
+  void QuickRep1BeforePrint(TQuickRep* sender, bool& printReport);
+  void QuickRep1StartPage(TQuickRep* sender);
+  void QRGroupBeforePrint(TQRCustomBand* sender, bool& printBand);
+  void QRDetailBandBeforePrint(TQRCustomBand* sender, bool& printBand);
+  void QRDetailBandAfterPrint(TQRCustomBand* sender, bool bandPrinted);
+  void QRGroupFooterBeforePrint(TQRCustomBand* sender, bool& printBand);
+  void lblCreateDate1Print(TObject* sender, std::string& value);
 
   // ---- components of the form resource
   TQRGroup* QRGroup = nullptr;
@@ -110,8 +110,8 @@ class TfrmVRFormat : public TfrmVRBaseFmt, public IVRVoucherFormat {
  private:
   void TakeDesignFlags();
   void CountGroupRows();
-  void StartDocument(const std::string& Key);
-  void ShowLines(const TStrings& Lines, std::initializer_list<TQRLabel*> Labels);
+  void StartDocument(const std::string& key);
+  void ShowLines(const TStrings& lines, std::initializer_list<TQRLabel*> labels);
   int PrintedExtraHeight() const;
 
   std::unique_ptr<TQREvaluator> groupEvaluator_;

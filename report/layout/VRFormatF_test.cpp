@@ -8,7 +8,7 @@
 #include "foundation/LibStrs.h"
 #include "platform/db/DataPacket.h"
 #include "platform/text/Gb.h"
-#include "report/layout/VRLayoutTestSupport.h"
+#include "report/layout/VRLayout_testsupport.h"
 
 namespace {
 
@@ -17,22 +17,22 @@ class TfrmVoucherProbe : public TfrmVRFormat {
   QX_CLASS(TfrmVoucherProbe, TfrmVRFormat)
   using TfrmVRFormat::TfrmVRFormat;
 
-  void QuickRep1BeforePrint(TQuickRep* Sender, bool& PrintReport) {
-    TfrmVRFormat::QuickRep1BeforePrint(Sender, PrintReport);
+  void QuickRep1BeforePrint(TQuickRep* sender, bool& printReport) {
+    TfrmVRFormat::QuickRep1BeforePrint(sender, printReport);
     Log.clear();
     ++Generations;
   }
-  void QRGroupBeforePrint(TQRCustomBand* Sender, bool& PrintBand) {
-    TfrmVRFormat::QRGroupBeforePrint(Sender, PrintBand);
+  void QRGroupBeforePrint(TQRCustomBand* sender, bool& printBand) {
+    TfrmVRFormat::QRGroupBeforePrint(sender, printBand);
     Log.push_back("page " + lblPageNo->Caption() + "/" + lblTotalPage->Caption());
   }
-  void QRDetailBandBeforePrint(TQRCustomBand* Sender, bool& PrintBand) {
+  void QRDetailBandBeforePrint(TQRCustomBand* sender, bool& printBand) {
     SpaceLeft.push_back(QRGroupFooter->Height());
-    TfrmVRFormat::QRDetailBandBeforePrint(Sender, PrintBand);
-    Log.push_back((PrintBand ? "row " : "pushed ") + lblSeq->Caption());
+    TfrmVRFormat::QRDetailBandBeforePrint(sender, printBand);
+    Log.push_back((printBand ? "row " : "pushed ") + lblSeq->Caption());
   }
-  void QRGroupFooterBeforePrint(TQRCustomBand* Sender, bool& PrintBand) {
-    TfrmVRFormat::QRGroupFooterBeforePrint(Sender, PrintBand);
+  void QRGroupFooterBeforePrint(TQRCustomBand* sender, bool& printBand) {
+    TfrmVRFormat::QRGroupFooterBeforePrint(sender, printBand);
     std::string entry = "end";
     if (lblNextPage->Enabled()) entry += " next";
     if (lblSignIn1->Enabled()) entry += " signoff";

@@ -96,8 +96,8 @@ TfrmVRBaseFmt* TfrmVRPreview::Format() const { return dynamic_cast<TfrmVRBaseFmt
 
 // ---- life cycle -------------------------------------------------------------------
 
-void TfrmVRPreview::FormCreate(TObject* Sender) {
-  TQWForm::FormCreate(Sender);
+void TfrmVRPreview::FormCreate(TObject* sender) {
+  TQWForm::FormCreate(sender);
   SetZoom(100);
   GotoPage(0);
   SetWindowState(wsMaximized);
@@ -105,8 +105,8 @@ void TfrmVRPreview::FormCreate(TObject* Sender) {
   btnSaveBMP->SetVisible(true);
 }
 
-void TfrmVRPreview::FormClose(TObject*, TCloseAction& Action) {
-  Action = caFree;
+void TfrmVRPreview::FormClose(TObject*, TCloseAction& action) {
+  action = caFree;
   if (ShownReport != nullptr) ShownReport->QRPrinter()->SetShowingPreview(false);
 }
 
@@ -121,23 +121,23 @@ void TfrmVRPreview::ClosePreview() {
 
 // ---- zoom and pages -----------------------------------------------------------------
 
-void TfrmVRPreview::SelectZoomItem(int Zoom) { cboZoom->SetItemIndex(cboZoom->Items()->IndexOf(IntToStr(Zoom))); }
+void TfrmVRPreview::SelectZoomItem(int zoom) { cboZoom->SetItemIndex(cboZoom->Items()->IndexOf(IntToStr(zoom))); }
 
-void TfrmVRPreview::SetZoom(int Zoom) {
-  SelectZoomItem(Zoom);
-  if (Zoom == QRPreview->Zoom()) return;
+void TfrmVRPreview::SetZoom(int zoom) {
+  SelectZoomItem(zoom);
+  if (zoom == QRPreview->Zoom()) return;
   QRPreview->SetHorzPosition(0);
   QRPreview->SetVertPosition(0);
-  QRPreview->SetZoom(Zoom);
+  QRPreview->SetZoom(zoom);
 }
 
-void TfrmVRPreview::GotoPage(int Page) {
+void TfrmVRPreview::GotoPage(int page) {
   const int count = QRPreview->PageCount();
   if (count <= 0) {
     edtPageNo->SetText("0");
     return;
   }
-  QRPreview->SetPageNumber(std::clamp(Page, 1, count));
+  QRPreview->SetPageNumber(std::clamp(page, 1, count));
   UpdatePageInfo();
 }
 
@@ -205,17 +205,17 @@ void TfrmVRPreview::cboZoomExit(TObject*) {
   SetZoom(static_cast<int>(zoom));
 }
 
-void TfrmVRPreview::EnterToNextControl(char& Key) {
-  if (Key != '\r') return;
-  Key = 0;
+void TfrmVRPreview::EnterToNextControl(char& key) {
+  if (key != '\r') return;
+  key = 0;
   if (TWinControl* focused = FocusedControl()) SelectNext(focused, true, true);
 }
 
-void TfrmVRPreview::cboZoomKeyPress(TObject*, char& Key) { EnterToNextControl(Key); }
-void TfrmVRPreview::edtPageNoKeyPress(TObject*, char& Key) { EnterToNextControl(Key); }
+void TfrmVRPreview::cboZoomKeyPress(TObject*, char& key) { EnterToNextControl(key); }
+void TfrmVRPreview::edtPageNoKeyPress(TObject*, char& key) { EnterToNextControl(key); }
 
-void TfrmVRPreview::cboZoomKeyDown(TObject*, Word& Key, TShiftState Shift) {
-  if (Key == kF11 && Shift.Contains(ssCtrl)) btnSaveBMP->SetVisible(!btnSaveBMP->Visible());
+void TfrmVRPreview::cboZoomKeyDown(TObject*, Word& key, TShiftState shift) {
+  if (key == kF11 && shift.Contains(ssCtrl)) btnSaveBMP->SetVisible(!btnSaveBMP->Visible());
 }
 
 void TfrmVRPreview::edtPageNoExit(TObject*) {
@@ -245,8 +245,8 @@ void TfrmVRPreview::btnFaxClick(TObject*) {
   format->SendOut(2, 1, items->Items(0)->Caption());
 }
 
-void TfrmVRPreview::FaxMenuItemClick(TObject* Sender) {
-  auto* item = dynamic_cast<TMenuItem*>(Sender);
+void TfrmVRPreview::FaxMenuItemClick(TObject* sender) {
+  auto* item = dynamic_cast<TMenuItem*>(sender);
   TfrmVRBaseFmt* format = Format();
   if (item != nullptr && format != nullptr) format->SendOut(2, 1, item->Caption());
 }
@@ -279,11 +279,11 @@ std::string TfrmVRPreview::ExportFolder() const {
   return "";
 }
 
-void TfrmVRPreview::ReportFailedWrite(const std::string& FileName) {
-  MessageDlg(QwConverter->SourceToUI("文件写入失败："_gb + FileName), mtError, {mbOK});
+void TfrmVRPreview::ReportFailedWrite(const std::string& fileName) {
+  MessageDlg(QwConverter->SourceToUI("文件写入失败："_gb + fileName), mtError, {mbOK});
 }
 
-void TfrmVRPreview::ExportPages(int Kind) {
+void TfrmVRPreview::ExportPages(int kind) {
   TfrmVRBaseFmt* format = Format();
   if (format == nullptr) return;
   const std::string folder = ExportFolder();
@@ -296,7 +296,7 @@ void TfrmVRPreview::ExportPages(int Kind) {
   std::vector<std::string> written;
   for (int n = first; n <= last; ++n) {
     std::string name = base + IntToZeroStr(3, n);
-    if (format->SavePageAsPicture(name, Kind, n))
+    if (format->SavePageAsPicture(name, kind, n))
       written.push_back(name);
     else
       ReportFailedWrite(name);

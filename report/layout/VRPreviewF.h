@@ -23,41 +23,41 @@ class TfrmVRPreview : public TQWForm {
   TQuickRep* ShownReport = nullptr;
 
   // Selects the zoom's combo item (none when not listed); a new zoom scrolls to the top.
-  void SetZoom(int Zoom);
+  void SetZoom(int zoom);
   // The page clamped into the pages there are; the page box shows "0" without pages.
-  void GotoPage(int Page);
+  void GotoPage(int page);
   void UpdatePageInfo();
   void ShowPaperInfo();
   void ClosePreview();
   // The page or pages on view as picture files (0 BMP, 1 JPEG, 2 GIF, 3 PDF).
-  void ExportPages(int Kind);
-  void FaxMenuItemClick(TObject* Sender);
+  void ExportPages(int kind);
+  void FaxMenuItemClick(TObject* sender);
 
   // ---- published handlers
-  void FormCreate(TObject* Sender);
-  void FormClose(TObject* Sender, TCloseAction& Action);
-  void FormDestroy(TObject* Sender);
-  void btnFirstPageClick(TObject* Sender);
-  void btnPreviousPageClick(TObject* Sender);
-  void btnNextPageClick(TObject* Sender);
-  void btnLastPageClick(TObject* Sender);
-  void QRPreviewPageAvailable(TObject* Sender, int PageNum);
-  void btnZoomToPageClick(TObject* Sender);
-  void btnZoomToWidthClick(TObject* Sender);
-  void cboZoomClick(TObject* Sender);
-  void cboZoomExit(TObject* Sender);
-  void cboZoomKeyPress(TObject* Sender, char& Key);
-  void cboZoomKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
-  void edtPageNoKeyPress(TObject* Sender, char& Key);
-  void edtPageNoExit(TObject* Sender);
-  void btnPrintClick(TObject* Sender);
-  void btnEmailClick(TObject* Sender);
-  void btnFaxClick(TObject* Sender);
-  void btnExitClick(TObject* Sender);
-  void pmBMPClick(TObject* Sender);
-  void pmJPGClick(TObject* Sender);
-  void pmGIFClick(TObject* Sender);
-  void pmPDFClick(TObject* Sender);
+  void FormCreate(TObject* sender);
+  void FormClose(TObject* sender, TCloseAction& action);
+  void FormDestroy(TObject* sender);
+  void btnFirstPageClick(TObject* sender);
+  void btnPreviousPageClick(TObject* sender);
+  void btnNextPageClick(TObject* sender);
+  void btnLastPageClick(TObject* sender);
+  void QRPreviewPageAvailable(TObject* sender, int pageNum);
+  void btnZoomToPageClick(TObject* sender);
+  void btnZoomToWidthClick(TObject* sender);
+  void cboZoomClick(TObject* sender);
+  void cboZoomExit(TObject* sender);
+  void cboZoomKeyPress(TObject* sender, char& key);
+  void cboZoomKeyDown(TObject* sender, Word& key, TShiftState shift);
+  void edtPageNoKeyPress(TObject* sender, char& key);
+  void edtPageNoExit(TObject* sender);
+  void btnPrintClick(TObject* sender);
+  void btnEmailClick(TObject* sender);
+  void btnFaxClick(TObject* sender);
+  void btnExitClick(TObject* sender);
+  void pmBMPClick(TObject* sender);
+  void pmJPGClick(TObject* sender);
+  void pmGIFClick(TObject* sender);
+  void pmPDFClick(TObject* sender);
 
   // ---- components of the form resource
   TQRPreview* QRPreview = nullptr;
@@ -89,8 +89,8 @@ class TfrmVRPreview : public TQWForm {
 
  private:
   TfrmVRBaseFmt* Format() const;
-  void SelectZoomItem(int Zoom);
-  void EnterToNextControl(char& Key);
+  void SelectZoomItem(int zoom);
+  void EnterToNextControl(char& key);
   std::string ExportFolder() const;
-  void ReportFailedWrite(const std::string& FileName);
+  void ReportFailedWrite(const std::string& fileName);
 };

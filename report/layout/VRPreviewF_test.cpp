@@ -13,7 +13,7 @@
 #include "platform/sys/Shell.h"
 #include "platform/text/Gb.h"
 #include "platform/ui/Input.h"
-#include "report/layout/VRLayoutTestSupport.h"
+#include "report/layout/VRLayout_testsupport.h"
 
 namespace {
 
@@ -23,11 +23,11 @@ class TfrmPictureLayout : public TfrmLayoutTest {
   QX_CLASS(TfrmPictureLayout, TfrmLayoutTest)
   using TfrmLayoutTest::TfrmLayoutTest;
 
-  bool SavePageAsPicture(std::string& FileName, int Kind, int Page) override {
-    Asked.push_back(Page);
-    if (std::find(Refused.begin(), Refused.end(), Page) != Refused.end()) return false;
-    FileName += Kind == 3 ? ".pdf" : ".bmp";
-    std::ofstream(ToLocalPath(FileName)) << "page " << Page;
+  bool SavePageAsPicture(std::string& fileName, int kind, int page) override {
+    Asked.push_back(page);
+    if (std::find(Refused.begin(), Refused.end(), page) != Refused.end()) return false;
+    fileName += kind == 3 ? ".pdf" : ".bmp";
+    std::ofstream(ToLocalPath(fileName)) << "page " << page;
     return true;
   }
   std::vector<int> Asked, Refused;

@@ -9,7 +9,7 @@ class TfrmVRSendOut : public TQWForm {
   QX_CLASS(TfrmVRSendOut, TQWForm)
   explicit TfrmVRSendOut(TComponent* owner);
 
-  void btnCancelClick(TObject* Sender);
+  void btnCancelClick(TObject* sender);
 
   TProgressBar* ProgressBar1 = nullptr;
   TLabel* Label2 = nullptr;

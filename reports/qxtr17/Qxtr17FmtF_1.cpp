@@ -15,4 +15,4 @@ const TQuotationBackground& TfrmQxtr17Fmt_1::Background() const {
   return background;
 }
 
-void TfrmQxtr17Fmt_1::txtTB007Print(TObject*, std::string& Value) { Value = FormatAmountText(Value); }
+void TfrmQxtr17Fmt_1::txtTB007Print(TObject*, std::string& value) { value = FormatAmountText(value); }

@@ -11,7 +11,7 @@ class TfrmQxtr17Fmt_1 : public TfrmQxtr17Fmt {
   explicit TfrmQxtr17Fmt_1(TComponent* owner);
 
   // Quantity, unit price, amount and the quoted amount.
-  void txtTB007Print(TObject* Sender, std::string& Value);
+  void txtTB007Print(TObject* sender, std::string& value);
 
  protected:
   const char* EmptyLineField() const override { return "TB003"; }

@@ -17,8 +17,8 @@ const TQuotationBackground& TfrmQxtr17Fmt_2::Background() const {
   return background;
 }
 
-void TfrmQxtr17Fmt_2::txtTB007SPrint(TObject*, std::string& Value) { Value = FormatAmountText(Value); }
+void TfrmQxtr17Fmt_2::txtTB007SPrint(TObject*, std::string& value) { value = FormatAmountText(value); }
 
-void TfrmQxtr17Fmt_2::QRGroupFooterBeforePrint(TQRCustomBand* Sender, bool& PrintBand) {
-  TfrmVRFormat::QRGroupFooterBeforePrint(Sender, PrintBand);
+void TfrmQxtr17Fmt_2::QRGroupFooterBeforePrint(TQRCustomBand* sender, bool& printBand) {
+  TfrmVRFormat::QRGroupFooterBeforePrint(sender, printBand);
 }

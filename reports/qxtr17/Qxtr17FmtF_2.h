@@ -11,9 +11,9 @@ class TfrmQxtr17Fmt_2 : public TfrmQxtr17Fmt {
   explicit TfrmQxtr17Fmt_2(TComponent* owner);
 
   // The summed quantity and amount and the quoted amount.
-  void txtTB007SPrint(TObject* Sender, std::string& Value);
+  void txtTB007SPrint(TObject* sender, std::string& value);
   // Also the child band's: the footer's step runs a second time at the page's end.
-  void QRGroupFooterBeforePrint(TQRCustomBand* Sender, bool& PrintBand);
+  void QRGroupFooterBeforePrint(TQRCustomBand* sender, bool& printBand);
 
  protected:
   const char* EmptyLineField() const override { return "TB010S"; }

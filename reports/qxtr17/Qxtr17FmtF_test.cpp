@@ -7,7 +7,7 @@
 
 #include "platform/qrep/QRPrntr.h"
 #include "platform/text/Gb.h"
-#include "report/layout/VRLayoutTestSupport.h"
+#include "report/layout/VRLayout_testsupport.h"
 #include "reports/qxtr17/Qxtr17FmtF_1.h"
 #include "reports/qxtr17/Qxtr17FmtF_2.h"
 #include "reports/qxtr17/Qxtr17FmtU.h"

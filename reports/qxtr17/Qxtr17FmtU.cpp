@@ -41,10 +41,10 @@ std::string FieldText(const TDataSet& data, const char* name) {
 
 }  // namespace
 
-signed char OpenQuotationData(TClientDataSet& data, const Variant& SQL) {
+signed char OpenQuotationData(TClientDataSet& data, const Variant& sql) {
   try {
     data.Close();
-    data.DataRequest(SQL);
+    data.DataRequest(sql);
     data.Open();
     if (!data.IsEmpty()) return 1;
     data.Close();
@@ -206,41 +206,41 @@ QX_PUBLISHED(TfrmQxtr17Fmt) {
 
 TfrmQxtr17Fmt::TfrmQxtr17Fmt(TComponent* owner) : TfrmVRFormat(owner) {}
 
-void TfrmQxtr17Fmt::FormCreate(TObject* Sender) {
-  TfrmVRFormat::FormCreate(Sender);
+void TfrmQxtr17Fmt::FormCreate(TObject* sender) {
+  TfrmVRFormat::FormCreate(sender);
   DrawQuotationBackground(*this, Background());
 }
 
-void TfrmQxtr17Fmt::DreamDesigner1LoadChanges(TObject* Sender) {
-  TfrmVRFormat::DreamDesigner1LoadChanges(Sender);
+void TfrmQxtr17Fmt::DreamDesigner1LoadChanges(TObject* sender) {
+  TfrmVRFormat::DreamDesigner1LoadChanges(sender);
   DrawQuotationBackground(*this, Background());
 }
 
-signed char TfrmQxtr17Fmt::OpenData(const Variant& SQL) { return OpenQuotationData(*ClientDataSet1, SQL); }
+signed char TfrmQxtr17Fmt::OpenData(const Variant& sql) { return OpenQuotationData(*ClientDataSet1, sql); }
 
-void TfrmQxtr17Fmt::QRGroupBeforePrint(TQRCustomBand* Sender, bool& PrintBand) {
-  TfrmVRFormat::QRGroupBeforePrint(Sender, PrintBand);
+void TfrmQxtr17Fmt::QRGroupBeforePrint(TQRCustomBand* sender, bool& printBand) {
+  TfrmVRFormat::QRGroupBeforePrint(sender, printBand);
   ProblemLines = SplitProblemText(FieldText(*ClientDataSet1, "TA010"));
   RegisterQuotationPage(*this);
 }
 
-void TfrmQxtr17Fmt::QRDetailBandBeforePrint(TQRCustomBand* Sender, bool& PrintBand) {
-  TfrmVRFormat::QRDetailBandBeforePrint(Sender, PrintBand);
-  if (!PrintBand || !Trim(FieldText(*ClientDataSet1, EmptyLineField())).empty()) return;
-  PrintBand = false;
+void TfrmQxtr17Fmt::QRDetailBandBeforePrint(TQRCustomBand* sender, bool& printBand) {
+  TfrmVRFormat::QRDetailBandBeforePrint(sender, printBand);
+  if (!printBand || !Trim(FieldText(*ClientDataSet1, EmptyLineField())).empty()) return;
+  printBand = false;
   QRGroupFooter->SetHeight(QRGroupFooter->Height() + QRDetailBand->Height());
 }
 
 // The problem text comes from the database: converted for the interface like the data
 // texts.
-void TfrmQxtr17Fmt::PrintProblemLine(int Line, std::string& Value) {
-  Value = ProblemLines.Line[Line];
-  OnConvertPrint(this, Value);
+void TfrmQxtr17Fmt::PrintProblemLine(int line, std::string& value) {
+  value = ProblemLines.Line[line];
+  OnConvertPrint(this, value);
 }
 
-void TfrmQxtr17Fmt::lblTA010APrint(TObject*, std::string& Value) { PrintProblemLine(0, Value); }
-void TfrmQxtr17Fmt::lblTA010BPrint(TObject*, std::string& Value) { PrintProblemLine(1, Value); }
-void TfrmQxtr17Fmt::lblTA010CPrint(TObject*, std::string& Value) { PrintProblemLine(2, Value); }
-void TfrmQxtr17Fmt::txtTA003Print(TObject*, std::string& Value) { Value = FormatYMDText(Value); }
-void TfrmQxtr17Fmt::txtTA015Print(TObject*, std::string& Value) { Value = FormatYMDText(Value); }
-void TfrmQxtr17Fmt::txtTA011Print(TObject*, std::string& Value) { Value = FormatYMDText(Value); }
+void TfrmQxtr17Fmt::lblTA010APrint(TObject*, std::string& value) { PrintProblemLine(0, value); }
+void TfrmQxtr17Fmt::lblTA010BPrint(TObject*, std::string& value) { PrintProblemLine(1, value); }
+void TfrmQxtr17Fmt::lblTA010CPrint(TObject*, std::string& value) { PrintProblemLine(2, value); }
+void TfrmQxtr17Fmt::txtTA003Print(TObject*, std::string& value) { value = FormatYMDText(value); }
+void TfrmQxtr17Fmt::txtTA015Print(TObject*, std::string& value) { value = FormatYMDText(value); }
+void TfrmQxtr17Fmt::txtTA011Print(TObject*, std::string& value) { value = FormatYMDText(value); }

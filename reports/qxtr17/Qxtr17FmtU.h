@@ -16,7 +16,7 @@ class TDataSet;
 
 // Closes `data`, hands the SQL to its provider, opens it: 1 rows found, 0 none (closed
 // again), -1 on any failure.
-signed char OpenQuotationData(TClientDataSet& data, const Variant& SQL);
+signed char OpenQuotationData(TClientDataSet& data, const Variant& sql);
 
 // The problem text in lines of at most 60 bytes; a double-byte character whose first
 // byte would be the 60th starts the next line. The third line takes the rest uncut.
@@ -63,23 +63,23 @@ class TfrmQxtr17Fmt : public TfrmVRFormat {
   QX_CLASS(TfrmQxtr17Fmt, TfrmVRFormat)
   explicit TfrmQxtr17Fmt(TComponent* owner);
 
-  signed char OpenData(const Variant& SQL) override;
+  signed char OpenData(const Variant& sql) override;
 
   // ---- published handlers, each after the voucher layout's own
-  void FormCreate(TObject* Sender);
-  void DreamDesigner1LoadChanges(TObject* Sender);
+  void FormCreate(TObject* sender);
+  void DreamDesigner1LoadChanges(TObject* sender);
   // The document's problem lines, its print count on its first page and the page's
   // send registration.
-  void QRGroupBeforePrint(TQRCustomBand* Sender, bool& PrintBand);
+  void QRGroupBeforePrint(TQRCustomBand* sender, bool& printBand);
   // A row whose test column is empty (the call without lines that the outer join
   // gives) is not printed, and its space stays free.
-  void QRDetailBandBeforePrint(TQRCustomBand* Sender, bool& PrintBand);
-  void lblTA010APrint(TObject* Sender, std::string& Value);
-  void lblTA010BPrint(TObject* Sender, std::string& Value);
-  void lblTA010CPrint(TObject* Sender, std::string& Value);
-  void txtTA003Print(TObject* Sender, std::string& Value);
-  void txtTA015Print(TObject* Sender, std::string& Value);
-  void txtTA011Print(TObject* Sender, std::string& Value);
+  void QRDetailBandBeforePrint(TQRCustomBand* sender, bool& printBand);
+  void lblTA010APrint(TObject* sender, std::string& value);
+  void lblTA010BPrint(TObject* sender, std::string& value);
+  void lblTA010CPrint(TObject* sender, std::string& value);
+  void txtTA003Print(TObject* sender, std::string& value);
+  void txtTA015Print(TObject* sender, std::string& value);
+  void txtTA011Print(TObject* sender, std::string& value);
 
   // The problem text of the document in hand, in three lines.
   TProblemLines ProblemLines;
@@ -89,5 +89,5 @@ class TfrmQxtr17Fmt : public TfrmVRFormat {
   virtual const TQuotationBackground& Background() const = 0;
 
  private:
-  void PrintProblemLine(int Line, std::string& Value);
+  void PrintProblemLine(int line, std::string& value);
 };

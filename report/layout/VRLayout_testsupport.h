@@ -22,7 +22,7 @@
 #include "platform/qrep/QRPrinters.h"
 #include "platform/sys/Registry.h"
 #include "platform/text/CodePage.h"
-#include "platform/ui/DialogRecorder.h"
+#include "platform/ui/DialogRecorder_testsupport.h"
 #include "platform/ui/Forms.h"
 #include "platform/rtl/SysUtils.h"
 #include "report/layout/VRBaseFmtF.h"
@@ -211,10 +211,10 @@ class TfrmLayoutTest : public TfrmVRBaseFmt {
   QX_CLASS(TfrmLayoutTest, TfrmVRBaseFmt)
   using TfrmVRBaseFmt::TfrmVRBaseFmt;
 
-  signed char OpenData(const Variant& SQL) override {
+  signed char OpenData(const Variant& sql) override {
     try {
       ClientDataSet1->Close();
-      ClientDataSet1->DataRequest(SQL);
+      ClientDataSet1->DataRequest(sql);
       ClientDataSet1->Open();
       return ClientDataSet1->IsEmpty() ? 0 : 1;
     } catch (const Exception&) {
