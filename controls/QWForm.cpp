@@ -63,8 +63,12 @@ void TQWForm::FormCreate(TObject*) {
 
 // ---- showing and languages ----------------------------------------------------------
 
-void TQWForm::FormShow(TObject*) {
-  if (AutoLanguage) LoadLanguage(this, true);
+void TQWForm::FormShow(TObject*) { ApplyLanguageOnce(); }
+
+void TQWForm::ApplyLanguageOnce() {
+  if (!AutoLanguage || languageApplied_) return;
+  languageApplied_ = true;
+  LoadLanguage(this, true);
 }
 
 void TQWForm::ApplyPackages(TComponent* obj, bool withAncestors, std::initializer_list<std::string_view> stopBefore) {
@@ -88,8 +92,13 @@ void TQWForm::GetLangMsg(const std::string& package, const std::string& key, std
 
 // ---- services -----------------------------------------------------------------------
 
+// The packages are GB2312 text: they go in before the conversion, or a Big5 interface
+// would show them unconverted.
 void TQWForm::ConvertLanguage() {
-  if (!Converted) QwConverter->ConvertForm(this);
+  if (!Converted) {
+    ApplyLanguageOnce();
+    QwConverter->ConvertForm(this);
+  }
   Converted = true;
 }
 

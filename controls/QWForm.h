@@ -27,14 +27,16 @@ class TQWForm : public TForm {
 
   // Set by ConvertLanguage; descendants read it to convert texts they show later.
   bool Converted = false;
-  // FormShow applies the language packages only while it is set.
+  // The language packages are applied (once: at the first show or the conversion,
+  // whichever comes first) only while it is set.
   bool AutoLanguage = false;
 
   // Input-method names cleared, English-interface fonts, disabled images of glyphs.
   void FormCreate(TObject* sender);
   void FormShow(TObject* sender);
 
-  // The whole form through QwConverter, the first time only.
+  // The whole form through QwConverter, the first time only, with the language packages
+  // applied first when they were not yet.
   void ConvertLanguage();
   int MessageDlg(const std::string& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons);
   // The converter's code pages; the Get forms give their decimal text ("936").
@@ -57,8 +59,10 @@ class TQWForm : public TForm {
   virtual void LoadLanguageBelowBase(TComponent* obj, bool withAncestors = true);
 
  private:
+  void ApplyLanguageOnce();
   void ApplyPackages(TComponent* obj, bool withAncestors, std::initializer_list<std::string_view> stopBefore);
   void PrepareComponent(TComponent* component) const;
+  bool languageApplied_ = false;
 };
 
 // The disabled image of a one-image glyph (which is given 24 bits per pixel first).

@@ -277,6 +277,18 @@ TEST_F(QWFormTest, ShowAppliesClassChainPackagesBaseFirstThenConvertsOnce) {
   EXPECT_EQ(form->lblTitle->Caption(), Big5("報價單明細")) << "converted once";
 }
 
+// A form converted before it is shown (a print-format form converts when created)
+// takes its packages first, so they show in Big5 too; showing does not apply them again.
+TEST_F(QWFormTest, ConversionBeforeShowAppliesThePackagesFirstAndShowLeavesThem) {
+  WritePackage("CHT", "TfrmQWTest", "<frm><lblTitle Caption=\"报价单明细\"/></frm>");
+  FormPtr form = Big5Form();
+  form->ConvertLanguage();
+  EXPECT_EQ(form->lblTitle->Caption(), Big5("報價單明細"));
+  form->lblTitle->SetCaption("changed");
+  form->Show();
+  EXPECT_EQ(form->lblTitle->Caption(), "changed");
+}
+
 TEST_F(QWFormTest, MalformedPackageIsSkippedWithAnAlertLogLine) {
   WritePackage("CHT", "TQWForm", "<frm><btnOk Caption=\"好\"/></frm>");
   WritePackage("CHT", "TfrmQWTest", "<frm><lblTitle Caption=");

@@ -1,5 +1,5 @@
 #pragma once
-// Registers the repair-call report's classes with the class registry (so that form text
-// can create them), with the option framework's and everything beneath; the start-up of
-// the plug-in calls it, and so do the test programs. Registering again changes nothing.
+// Registers the repair-call report's forms (option form and layouts) with the class
+// registry, with the layout and option framework's classes and everything beneath; the
+// plug-in's start-up and the test programs call it. Registering again changes nothing.
 void RegisterQxtr17Classes();

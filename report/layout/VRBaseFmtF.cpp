@@ -1,0 +1,474 @@
+#include "report/layout/VRBaseFmtF.h"
+
+#include "foundation/HalvorantINI.h"
+#include "foundation/LibStrs.h"
+#include "platform/automation/Automation.h"
+#include "platform/qrep/QRPrntr.h"
+#include "platform/rtl/SysUtils.h"
+#include "report/layout/VRPreviewF.h"
+#include "report/options/BaseGene.h"
+#include "report/options/VRBaseOptF.h"
+
+QX_PUBLISHED(TfrmVRBaseFmt) {
+  p.Method<&TfrmVRBaseFmt::FormCreate>("FormCreate");
+  p.Method<&TfrmVRBaseFmt::FormDestroy>("FormDestroy");
+  p.Method<&TfrmVRBaseFmt::FormClose>("FormClose");
+  p.Method<&TfrmVRBaseFmt::FormKeyDown>("FormKeyDown");
+  p.Method<&TfrmVRBaseFmt::QuickRep1BeforePrint>("QuickRep1BeforePrint");
+  p.Method<&TfrmVRBaseFmt::QuickRep1StartPage>("QuickRep1StartPage");
+  p.Method<&TfrmVRBaseFmt::QuickRep1Preview>("QuickRep1Preview");
+  p.Method<&TfrmVRBaseFmt::DreamDesigner1LoadChanges>("DreamDesigner1LoadChanges");
+  // Stored formats name these as handlers of their controls; bound through the
+  // virtual slot, so a layout's override applies.
+  p.Method<&TfrmVRBaseFmt::OnAsteriskPrint>("OnAsteriskPrint");
+  p.Method<&TfrmVRBaseFmt::BindOnPrint>("BindOnPrint");
+  p.Field("QuickRep1", &TfrmVRBaseFmt::QuickRep1);
+  p.Field("qrLostFocus", &TfrmVRBaseFmt::qrLostFocus);
+  p.Field("ClientDataSet1", &TfrmVRBaseFmt::ClientDataSet1);
+  p.Field("ClientDataSet2", &TfrmVRBaseFmt::ClientDataSet2);
+  p.Field("dsBarCode", &TfrmVRBaseFmt::dsBarCode);
+  p.Field("PopupMenu1", &TfrmVRBaseFmt::PopupMenu1);
+  p.Field("memoChCapital", &TfrmVRBaseFmt::memoChCapital);
+}
+
+namespace {
+
+constexpr const char* kAlertLog = "VRBASE";
+
+[[noreturn]] void NoOwnerFailure() {
+  throw EInvalidOperation("The print-format form has no option form");
+}
+
+std::string FieldText(TDataSet* data, const std::string& name) {
+  if (data == nullptr || !data->Active()) return "";
+  TField* field = data->FindField(name);
+  return field ? field->AsString() : "";
+}
+
+}  // namespace
+
+TfrmVRBaseFmt::TfrmVRBaseFmt(TComponent* owner) : TQWForm(owner) {}
+
+TfrmVRBaseFmt::~TfrmVRBaseFmt() {
+  delete SendRegistry;
+  delete ExtNames;
+}
+
+// ---- life cycle -------------------------------------------------------------------
+
+void TfrmVRBaseFmt::FormCreate(TObject* sender) {
+  TQWForm::FormCreate(sender);
+  InitLanguage();
+  ClientDataSet1->Close();
+  delete SendRegistry;
+  SendRegistry = new TStringList();
+  THalvorantIniC ini;
+  RootDir = ini.InstallPath;
+  SendMode = 0;
+  Dpi = 96;
+  ConvPicDialog = nullptr;
+  SendOutDialog = nullptr;
+  KeepPageOffsetX = KeepPageOffsetY = true;
+  TStrings* words = memoChCapital->Lines();
+  for (int i = 0; i < 20; ++i) MoneyWords[i] = i < words->Count() ? words->Strings(i) : "";
+  MoneyWords[15] = Trim(MoneyWords[15]);
+  delete ExtNames;
+  ExtNames = new TStringList();
+}
+
+void TfrmVRBaseFmt::FormDestroy(TObject*) {
+  delete SendRegistry;
+  SendRegistry = nullptr;
+  delete ExtNames;
+  ExtNames = nullptr;
+}
+
+void TfrmVRBaseFmt::FormClose(TObject*, TCloseAction& action) {
+  if (SaveOk) action = caFree;
+}
+
+void TfrmVRBaseFmt::FormKeyDown(TObject*, Word&, TShiftState) {}
+
+void TfrmVRBaseFmt::InitLanguage() {
+  if (Owner() != nullptr) ConvertLanguage();
+  UIKind = QwConverter->UIKind();
+  DBKind = QwConverter->DBKind();
+}
+
+TfrmBaseGene* TfrmVRBaseFmt::OptionForm() const { return dynamic_cast<TfrmBaseGene*>(Owner()); }
+
+TfrmVRBaseOpt* TfrmVRBaseFmt::VoucherOptionForm() const { return dynamic_cast<TfrmVRBaseOpt*>(Owner()); }
+
+// ---- the format's name and the hand-over ------------------------------------------
+
+void TfrmVRBaseFmt::SetFormatName(const std::string& name) {
+  FormatName = name;
+  PostMessage(Handle(), WM_LOADFORMAT, 0, 0);
+}
+
+void TfrmVRBaseFmt::WndProc(TMessage& message) {
+  if (message.Msg == WM_LOADFORMAT) {
+    LoadFormatChanges();
+    return;
+  }
+  TQWForm::WndProc(message);
+}
+
+// The handler of the most derived class that publishes it.
+void TfrmVRBaseFmt::LoadFormatChanges() {
+  if (const TMethodCode* code = MethodAddress("DreamDesigner1LoadChanges")) TNotifyEvent(TMethod{code, this})(this);
+}
+
+void TfrmVRBaseFmt::DreamDesigner1LoadChanges(TObject*) {}
+
+void TfrmVRBaseFmt::HandOver(const TFormatHandOver& values) {
+  SendMode = values.SendMode;
+  ProgramId = values.ProgramId;
+  CompanyId = values.CompanyId;
+  Database = values.Database;
+  UserId = values.UserId;
+  DateType = values.DateType;
+  DateSeparator = values.DateSeparator;
+  SysValues = values.SysValues;
+  CompanyLines = values.CompanyLines;
+  Validator = values.Validator;
+  Counter = values.Counter;
+}
+
+void TfrmVRBaseFmt::SetReportTitle(const std::string& title) {
+  QuickRep1->SetReportTitle(title);
+  titleConverted_ = false;
+}
+
+int TfrmVRBaseFmt::ReportPrinterIndex() const { return QuickRep1->PrinterSettings()->PrinterIndex(); }
+
+void TfrmVRBaseFmt::SetReportPrinterIndex(int index) { QuickRep1->PrinterSettings()->SetPrinterIndex(index); }
+
+void TfrmVRBaseFmt::SetKeepPageOffset(bool keepX, bool keepY) {
+  KeepPageOffsetX = keepX;
+  KeepPageOffsetY = keepY;
+}
+
+// ---- data -------------------------------------------------------------------------
+
+void TfrmVRBaseFmt::ConnectData() {
+  TfrmBaseGene* options = OptionForm();
+  if (options == nullptr) NoOwnerFailure();
+  options->AppServer = options->MainMidas->AppServer();
+  ClientDataSet1->SetRemoteServer(options->MainMidas);
+  ClientDataSet1->SetProviderName("Provider1");
+  ClientDataSet2->SetRemoteServer(options->MainMidas);
+  ClientDataSet2->SetProviderName("Provider2");
+  if (DBKind != ckNone) BindTextConversion();
+  dsBarCode->SetDataSet(ClientDataSet1);
+}
+
+signed char TfrmVRBaseFmt::OpenData(const Variant&) { return 0; }
+
+void TfrmVRBaseFmt::BindTextConversion() {
+  const TMethod convert = MakeMethod<&TfrmVRBaseFmt::OnConvertPrint>(this);
+  for (int i = 0; i < ComponentCount(); ++i) {
+    auto* text = dynamic_cast<TQRDBText*>(Components(i));
+    if (text == nullptr) continue;
+    if (auto* id = dynamic_cast<TQRDBIDText*>(text)) {
+      if (id->Items()->Count() == 0) id->OnPrint = convert;
+    } else if (!text->OnPrint.Assigned()) {
+      text->OnPrint = convert;
+    }
+  }
+}
+
+void TfrmVRBaseFmt::OnConvertPrint(TObject*, std::string& value) {
+  Variant converted;
+  ConvertTextTo(DBKind, Variant(value), converted);
+  value = VarToStr(converted);
+}
+
+// ---- report events ------------------------------------------------------------------
+
+void TfrmVRBaseFmt::QuickRep1BeforePrint(TQuickRep*, bool&) {
+  SendRegistry->Clear();
+  PageCount = 0;
+}
+
+void TfrmVRBaseFmt::QuickRep1StartPage(TQuickRep*) { ++PageCount; }
+
+void TfrmVRBaseFmt::QuickRep1Preview(TObject* sender) {
+  if (ProgressForm != nullptr) ProgressForm->SetPrinter(dynamic_cast<TQRPrinter*>(sender));
+}
+
+// ---- generation, preview and print ------------------------------------------------
+
+bool TfrmVRBaseFmt::GeneratePages() {
+  TQRPrinter* printer = QuickRep1->QRPrinter();
+  if (QuickRep1->OnPreview.Assigned()) {
+    QuickRep1->Preview();
+  } else {
+    QuickRep1Preview(printer);
+    QuickRep1->Prepare();
+  }
+  return !printer->Cancelled() && printer->Status() == mpFinished;
+}
+
+bool TfrmVRBaseFmt::PrepareReport() {
+  TCustomForm* active = Screen->ActiveForm();
+  const TTaskWindowList disabled = DisableTaskWindows(dynamic_cast<TCustomForm*>(Owner()));
+  bool finished = false;
+  auto restore = [&] {
+    EnableTaskWindows(disabled);
+    if (ProgressForm != nullptr) ProgressForm->Free();
+    ProgressForm = nullptr;
+    for (int i = 0; active != nullptr && i < Screen->FormCount(); ++i)
+      if (Screen->Forms(i) == active && active->CanFocus()) active->SetFocus();
+  };
+  try {
+    ProgressForm = CreateForm<TQRProgressForm>(this);
+    ProgressForm->Show();
+    finished = GeneratePages();
+    ProgressForm->Hide();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  TQRPrinter* printer = QuickRep1->QRPrinter();
+  return finished && !printer->Cancelled() && printer->Status() == mpFinished;
+}
+
+void TfrmVRBaseFmt::ConvertTitleOnce() {
+  if (titleConverted_) return;
+  QuickRep1->SetReportTitle(ConvertText(QuickRep1->ReportTitle()));
+  titleConverted_ = true;
+}
+
+bool TfrmVRBaseFmt::ShowPreview() {
+  if (!PrepareReport()) return false;
+  auto* preview = CreateForm<TfrmVRPreview>(this);
+  std::vector<TMenuItem*> items;
+  auto release = [&] {
+    preview_ = nullptr;
+    for (TMenuItem* item : items) delete item;
+    preview->Free();
+  };
+  try {
+    preview->ShownReport = QuickRep1;
+    preview->QRPreview->SetQRPrinter(QuickRep1->QRPrinter());
+    preview->SetZoom(100);
+    preview->GotoPage(1);
+    preview->BringToFront();
+    ShowSendButtons(*preview);
+    if (preview->btnFax->Enabled()) FillFaxServers(*preview, items);
+    preview->ConvertLanguage();
+    ConvertTitleOnce();
+    preview_ = preview;
+    QuickRep1->QRPrinter()->SetShowingPreview(true);
+    preview->ShowModal();
+  } catch (...) {
+    release();
+    throw;
+  }
+  release();
+  return true;
+}
+
+void TfrmVRBaseFmt::ShowSendButtons(TfrmVRPreview& preview) {
+  const bool email = SendMode > 0 && (SendMode & 1) != 0;
+  const bool fax = SendMode > 0 && (SendMode & 2) != 0;
+  preview.btnEmail->SetEnabled(email);
+  preview.btnEmail->SetVisible(email);
+  preview.btnFax->SetEnabled(fax);
+  preview.btnFax->SetVisible(fax);
+}
+
+// One menu item per fax server of the fax server object; without the object neither
+// send button can be used.
+void TfrmVRBaseFmt::FillFaxServers(TfrmVRPreview& preview, std::vector<TMenuItem*>& items) {
+  Variant server;
+  try {
+    server = Variant(CreateOleObject("RIDIDI.APP"));
+  } catch (const EOleError&) {
+    preview.btnEmail->SetEnabled(false);
+    preview.btnFax->SetEnabled(false);
+    return;
+  }
+  OleCall(server, "RefreshFaxServerInfo");
+  const int count = OleGet(server, "FaxServerCount").AsInteger();
+  for (int i = 0; i < count; ++i) {
+    auto* item = new TMenuItem(this);
+    items.push_back(item);
+    std::vector<Variant> args = {Variant(i), Variant(std::u16string()), Variant(std::u16string())};
+    OleCall(server, "GetFaxServerInfo", args);
+    Variant name;
+    ConvertTextTo(UIKind, Variant(VarToStr(args[1])), name);
+    item->SetCaption(VarToStr(name) + "(" + VarToStr(args[2]) + ")");
+    item->OnClick = MakeMethod<&TfrmVRPreview::FaxMenuItemClick>(&preview);
+    preview.PopupMenuSendFax->Items()->Add(item);
+  }
+}
+
+bool TfrmVRBaseFmt::PrintReport() {
+  ConvertTitleOnce();
+  heldCounts_.clear();
+  holdCounts_ = true;
+  bool generated = false;
+  try {
+    generated = PrepareReport();
+  } catch (...) {
+    holdCounts_ = false;
+    heldCounts_.clear();
+    throw;
+  }
+  holdCounts_ = false;
+  if (!generated || !PrintGenerated()) {
+    heldCounts_.clear();
+    return false;
+  }
+  return SendHeldPrintCounts();
+}
+
+// The generated pages on the report's printer; a failure is told to the user.
+bool TfrmVRBaseFmt::PrintGenerated() {
+  try {
+    QuickRep1->QRPrinter()->Print(*QuickRep1->PrinterSettings());
+    return true;
+  } catch (const Exception& failure) {
+    WriteAlertLog(kAlertLog, "PrintReport: " + failure.Message(), "D");
+    MessageDlg(QwConverter->SourceToUI(failure.Message()), mtError, {mbOK});
+    return false;
+  }
+}
+
+// The print is out: the counts of its documents rise. A request that fails fails the
+// run, after the others were sent; the output stays.
+bool TfrmVRBaseFmt::SendHeldPrintCounts() {
+  std::vector<Variant> held;
+  held.swap(heldCounts_);
+  std::string failure;
+  for (const Variant& params : held) {
+    try {
+      SendPrintCount(params);
+    } catch (const Exception& e) {
+      if (failure.empty()) failure = e.Message();
+    }
+  }
+  if (failure.empty()) return true;
+  WriteAlertLog(kAlertLog, "UpdatePrintCount: " + failure, "D");
+  MessageDlg(QwConverter->SourceToUI(failure), mtError, {mbOK});
+  return false;
+}
+
+void TfrmVRBaseFmt::DropHeldPrintCounts() { heldCounts_.clear(); }
+
+// ---- design -----------------------------------------------------------------------
+
+void TfrmVRBaseFmt::StartDesign(bool) {
+  BeforeDesign();
+  SetWindowState(wsMaximized);
+  NameMaxLength = GetFormatNameMaxLength();
+}
+
+// ---- application server -------------------------------------------------------------
+
+Variant TfrmVRBaseFmt::ServerObject() const {
+  TfrmBaseGene* options = OptionForm();
+  if (options == nullptr) NoOwnerFailure();
+  return options->AppServer;
+}
+
+int TfrmVRBaseFmt::UpdatePrintCount(const Variant& params) {
+  if (RunMode == 0) return 0;
+  if (holdCounts_) {
+    heldCounts_.push_back(params);
+    return 0;
+  }
+  return SendPrintCount(params);
+}
+
+int TfrmVRBaseFmt::SendPrintCount(const Variant& params) {
+  std::vector<Variant> args = {params};
+  return OleCall(ServerObject(), "UpdatePrintCount", args).AsInteger();
+}
+
+int TfrmVRBaseFmt::RunFreeSQL(const std::string& sql) {
+  std::vector<Variant> args = {Variant(sql)};
+  return OleCall(ServerObject(), "RunFreeSQL", args).AsInteger();
+}
+
+void TfrmVRBaseFmt::CallServerMethod(const std::string& name, const Variant& params, Variant& result) {
+  TfrmBaseGene* options = OptionForm();
+  if (options == nullptr) NoOwnerFailure();
+  Variant request = params;
+  options->GetCounterValue(name, request, result);
+}
+
+void TfrmVRBaseFmt::GetParamValue(const std::string& name, std::string& value) const {
+  value = SysValues != nullptr ? SysValues->Values(name) : "";
+}
+
+// ---- conversion ---------------------------------------------------------------------
+
+void TfrmVRBaseFmt::ConvertText(const Variant& value, Variant& result) const { QwConverter->SourceToUI(value, result); }
+
+std::string TfrmVRBaseFmt::ConvertText(const std::string& value) const { return QwConverter->SourceToUI(value); }
+
+void TfrmVRBaseFmt::ConvertTextTo(TConvertKind kind, const Variant& value, Variant& result) const {
+  QwConverter->ConvertVariant(kind, value, result);
+}
+
+void TfrmVRBaseFmt::ConvertForStore(const Variant& value, Variant& result) const {
+  QwConverter->UIToSource(value, result);
+}
+
+// ---- send registry ------------------------------------------------------------------
+
+void TfrmVRBaseFmt::RegisterSendPage(const std::string& table, const std::string& condition) {
+  TfrmVRBaseOpt* options = VoucherOptionForm();
+  if (options == nullptr || (SendMode != 1 && SendMode != 2)) return;
+  std::string key, address;
+  if (!options->SendKeyField.empty()) {
+    key = FieldText(ClientDataSet1, options->SendKeyField);
+    address = FieldText(ClientDataSet1, options->SendAddressField);
+  } else {
+    key = address = options->edtFaxEmailData->GetText();
+  }
+  if (SendMode == 1)
+    AddReceiverPage(table, options->SendStatusField, PageCount, address, "", key, condition);
+  else
+    AddReceiverPage(table, options->SendStatusField, PageCount, "", address, key, condition);
+}
+
+void TfrmVRBaseFmt::AddReceiverPage(const std::string& table, const std::string& countColumn, int page,
+                                    const std::string& email, const std::string& faxNumber, const std::string& key,
+                                    const std::string& condition) {
+  const std::string entry = IntToStr(page) + "," + table + ";" + countColumn + ";" + condition + ";";
+  const int line = SendRegistry->IndexOfName(key);
+  if (line < 0)
+    SendRegistry->Add(key + "=" + email + "|" + faxNumber + "|" + entry);
+  else
+    SendRegistry->SetStrings(line, SendRegistry->Strings(line) + entry);
+}
+
+// ---- hooks of the features that fill them ---------------------------------------------
+
+void TfrmVRBaseFmt::OnAsteriskPrint(TObject*, std::string&) {}
+void TfrmVRBaseFmt::AmountToChinese(const std::string&, std::string&) {}
+void TfrmVRBaseFmt::FourDigitsToChinese(const std::string&, std::string&) {}
+void TfrmVRBaseFmt::GetExtConditionValues(std::string& text) { text.clear(); }
+void TfrmVRBaseFmt::BeforeDesign() {}
+bool TfrmVRBaseFmt::CheckSQLInfo(const TSQLParts&) { return false; }
+bool TfrmVRBaseFmt::IsSQLNull() { return true; }
+void TfrmVRBaseFmt::SetSQLInfo(const TSQLParts&, bool) {}
+void TfrmVRBaseFmt::InitVRInfo() {}
+void TfrmVRBaseFmt::RunJoinDesigner() {}
+void TfrmVRBaseFmt::SetupExtBarcode(TComponent*) {}
+void TfrmVRBaseFmt::SetupExtDBText(TComponent*) {}
+void TfrmVRBaseFmt::SetupExtLabel(TComponent*) {}
+void TfrmVRBaseFmt::GetDBTextFieldList(TComponent*&, std::string&) {}
+void TfrmVRBaseFmt::ApplyExtendedSQL(const Variant&, Variant&) {}
+void TfrmVRBaseFmt::BindOnPrint(TObject*) {}
+bool TfrmVRBaseFmt::SQLBuilderInUse() { return false; }
+void TfrmVRBaseFmt::HideBuilderColumns() {}
+int TfrmVRBaseFmt::GetFormatNameMaxLength() { return 0; }
+bool TfrmVRBaseFmt::SavePageAsPicture(std::string&, int, int) { return false; }
+bool TfrmVRBaseFmt::SaveAllPagesAsPictures(const std::string&, int) { return false; }
+bool TfrmVRBaseFmt::SendOut(int, int, const std::string&) { return false; }

@@ -1,0 +1,88 @@
+inherited frmVRBaseFmt: TfrmVRBaseFmt
+  Width = 753
+  Height = 547
+  Caption = 'frmVRBaseFmt'
+  Font.Charset = GB2312_CHARSET
+  Font.Height = -11
+  Font.Name = '宋体'
+  Scaled = False
+  OnClose = FormClose
+  OnCreate = FormCreate
+  OnDestroy = FormDestroy
+  OnKeyDown = FormKeyDown
+  object QuickRep1: TQuickRep
+    Left = 8
+    Top = 8
+    Width = 653
+    Height = 845
+    DataSet = ClientDataSet1
+    Functions.Strings = (
+      'PAGENUMBER=0'
+      'COLUMNNUMBER=1'
+      'REPORTTITLE=''''')
+    Options = [FirstPageHeader, LastPageFooter]
+    Page.Units = MM
+    Page.PaperSize = Letter
+    Page.Length = 279.4
+    Page.Width = 215.9
+    Page.TopMargin = 10
+    Page.BottomMargin = 10
+    Page.LeftMargin = 10
+    Page.RightMargin = 10
+    Zoom = 80
+    PrintIfEmpty = True
+    PrintPicture = True
+    PageStyle = 0
+    BeforePrint = QuickRep1BeforePrint
+    OnPreview = QuickRep1Preview
+    OnStartPage = QuickRep1StartPage
+    object qrLostFocus: TQRLabel
+      Left = 2000
+      Top = 2000
+      Width = 1
+      Height = 1
+      Enabled = False
+      Caption = ' '
+    end
+  end
+  object ClientDataSet1: TClientDataSet
+    ProviderName = 'pvdMain'
+  end
+  object ClientDataSet2: TClientDataSet
+  end
+  object dsBarCode: TDataSource
+    DataSet = ClientDataSet1
+  end
+  object PopupMenu1: TPopupMenu
+  end
+  object memoChCapital: TMemo
+    Left = 680
+    Top = 8
+    Width = 41
+    Height = 89
+    Visible = False
+    Lines.Strings = (
+      '零'
+      '壹'
+      '贰'
+      '叁'
+      '肆'
+      '伍'
+      '陆'
+      '柒'
+      '捌'
+      '玖'
+      '仟'
+      '佰'
+      '拾'
+      '角'
+      '分'
+      ' '
+      '万'
+      '亿'
+      '元'
+      '整'
+      '负'
+      '人民币合计')
+  end
+end

@@ -1,0 +1,197 @@
+#pragma once
+// Unit VRBaseFmtF: TfrmVRBaseFmt, the print-format form, the base of every print layout
+// of a voucher report. It holds one band report (QuickRep1) over a client data set of
+// the application server, and the services the option form and the layouts call:
+// connecting the data, generating the pages with a progress window, preview and print,
+// print counts, free SQL, the company's system values and text conversion.
+//
+// The option form (its owner) creates one for a run and reaches it through IVRFormat.
+// Storage of formats, the run-time designer, the print-time formatters, page pictures
+// and the send-out are hooks here.
+#include <string>
+#include <vector>
+
+#include "controls/QWForm.h"
+#include "platform/db/DB.h"
+#include "platform/db/DBClient.h"
+#include "platform/qrep/QRCtrls.h"
+#include "platform/qrep/QRPrgres.h"
+#include "platform/qrep/QuickRpt.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+#include "report/options/VRFormatIntf.h"
+
+class TfrmBaseGene;
+class TfrmVRBaseOpt;
+class TfrmVRPreview;
+class TfrmVRConvPic;
+class TfrmVRSendOut;
+class TfrmEmailSubject;
+
+class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
+  QX_CLASS(TfrmVRBaseFmt, TQWForm)
+  explicit TfrmVRBaseFmt(TComponent* owner);
+  ~TfrmVRBaseFmt() override;
+
+  // ---- virtual operations, in slot order
+  // The formatter of totals (text type 4); prints the value as it is here.
+  virtual void OnAsteriskPrint(TObject* sender, std::string& value);
+  // ClientDataSet1 and ClientDataSet2 on the option form's connection.
+  void ConnectData() override;
+  // 1 rows found, 0 none, -1 failure; layouts override it (0 here).
+  signed char OpenData(const Variant& sql) override;
+  // A printed database value converted for the interface.
+  virtual void OnConvertPrint(TObject* sender, std::string& value);
+  virtual void AmountToChinese(const std::string& value, std::string& words);
+  virtual void FourDigitsToChinese(const std::string& digits, std::string& words);
+  virtual void GetExtConditionValues(std::string& text);
+  // Called when design starts.
+  virtual void BeforeDesign();
+  bool CheckSQLInfo(const TSQLParts& parts) override;
+  virtual bool IsSQLNull();
+  void SetSQLInfo(const TSQLParts& parts, bool mode) override;
+  virtual void InitVRInfo();
+  void RunJoinDesigner() override;
+  virtual void SetupExtBarcode(TComponent* component);
+  virtual void SetupExtDBText(TComponent* component);
+  virtual void SetupExtLabel(TComponent* component);
+  virtual void GetDBTextFieldList(TComponent*& owner, std::string& text);
+  void ApplyExtendedSQL(const Variant& sql, Variant& result) override;
+  virtual void BindOnPrint(TObject* sender);
+
+  // ---- hooks of format storage, pictures and send-out (their features fill them)
+  virtual int GetFormatNameMaxLength();
+  // Writes page Page (1-based) as a picture of Kind; FileName gets its extension.
+  virtual bool SavePageAsPicture(std::string& fileName, int kind, int page);
+  bool SaveAllPagesAsPictures(const std::string& filePrefix, int kind) override;
+  // Way 1 e-mail, 2 fax. True when a send was started.
+  virtual bool SendOut(int way, int kind, const std::string& faxServer);
+
+  // ---- IVRFormat
+  TCustomForm& FormatForm() override { return *this; }
+  // The stored format loads when the posted load message is delivered.
+  void SetFormatName(const std::string& name) override;
+  void HandOver(const TFormatHandOver& values) override;
+  void SetReportTitle(const std::string& title) override;
+  int ReportPrinterIndex() const override;
+  void SetReportPrinterIndex(int index) override;
+  bool SQLBuilderInUse() override;
+  void HideBuilderColumns() override;
+  void SetRunMode(int mode) override { RunMode = mode; }
+  // Generates the pages and shows them; False when the generation did not finish.
+  bool ShowPreview() override;
+  // Generates again in print mode and prints; False when cancelled or not printed.
+  bool PrintReport() override;
+  void SetDpi(int value) override { Dpi = value; }
+  // Generates every page with the progress window; True when finished, not cancelled.
+  bool PrepareReport() override;
+  void SetKeepPageOffset(bool keepX, bool keepY) override;
+
+  // ---- services
+  void StartDesign(bool active);
+  // Raises a document's print count ([table, count column, condition]); nothing in
+  // preview mode. While a print generates, the requests are held until the job is done.
+  int UpdatePrintCount(const Variant& params);
+  int RunFreeSQL(const std::string& sql);
+  void CallServerMethod(const std::string& name, const Variant& params, Variant& result);
+  void GetParamValue(const std::string& name, std::string& value) const;
+  void ConvertText(const Variant& value, Variant& result) const;
+  void ConvertTextTo(TConvertKind kind, const Variant& value, Variant& result) const;
+  void ConvertForStore(const Variant& value, Variant& result) const;
+  std::string ConvertText(const std::string& value) const;
+  void InitLanguage();
+  // Every data text without a handler of its own prints through OnConvertPrint.
+  void BindTextConversion();
+
+  // The current page of a generation registered for sending under its receiver.
+  void RegisterSendPage(const std::string& table, const std::string& condition);
+  void AddReceiverPage(const std::string& table, const std::string& countColumn, int page, const std::string& email,
+                       const std::string& faxNumber, const std::string& key, const std::string& condition);
+  void CancelConversion() { Cancelled = true; }
+  // The Cancel button of a progress dialog owned by a print-format form.
+  static void CancelConversionOf(TComponent* Owner) {
+    if (auto* format = dynamic_cast<TfrmVRBaseFmt*>(Owner)) format->CancelConversion();
+  }
+
+  // The option form that owns this form; null when it has none.
+  TfrmBaseGene* OptionForm() const;
+  TfrmVRBaseOpt* VoucherOptionForm() const;
+  // The preview while it is shown.
+  TfrmVRPreview* Preview() const { return preview_; }
+  // The requests held for the print in hand.
+  const std::vector<Variant>& HeldPrintCounts() const { return heldCounts_; }
+
+  // ---- published handlers
+  void FormCreate(TObject* sender);
+  void FormDestroy(TObject* sender);
+  void FormClose(TObject* sender, TCloseAction& action);
+  void FormKeyDown(TObject* sender, Word& key, TShiftState shift);
+  void QuickRep1BeforePrint(TQuickRep* sender, bool& printReport);
+  void QuickRep1StartPage(TQuickRep* sender);
+  void QuickRep1Preview(TObject* sender);
+  // The stored format and background are loaded here; layouts extend it.
+  void DreamDesigner1LoadChanges(TObject* sender);
+
+  // ---- components of the form resource
+  TQuickRep* QuickRep1 = nullptr;
+  TQRLabel* qrLostFocus = nullptr;
+  TClientDataSet* ClientDataSet1 = nullptr;
+  TClientDataSet* ClientDataSet2 = nullptr;
+  TDataSource* dsBarCode = nullptr;
+  TPopupMenu* PopupMenu1 = nullptr;
+  TMemo* memoChCapital = nullptr;
+
+  // ---- fields
+  std::string ProgramId, CompanyId, Database, UserId;
+  int DateType = 0;
+  std::string DateSeparator;
+  TStringList* SysValues = nullptr;  // the option form's
+  Variant Validator, Counter;
+  TStringList* CompanyLines = nullptr;  // the option form's
+  TQRProgressForm* ProgressForm = nullptr;
+  TStringList* SendRegistry = nullptr;
+  std::string RootDir;
+  std::string FormatName;
+  TfrmEmailSubject* SubjectDialog = nullptr;
+  bool SaveOk = false, Saved = false;
+  int NameMaxLength = 0;
+  int PageCount = 0;
+  bool SendFailed = false;
+  int SendMode = 0;
+  int Dpi = 0;
+  TfrmVRConvPic* ConvPicDialog = nullptr;
+  TfrmVRSendOut* SendOutDialog = nullptr;
+  bool Cancelled = false;
+  int RunMode = 0;  // 0 preview, 1 print, 2 send
+  std::string BackgroundFile;
+  TConvertKind UIKind = ckNone, DBKind = ckNone;
+  bool KeepPageOffsetX = false, KeepPageOffsetY = false;
+  std::string MoneyWords[20];
+  TStringList* ExtNames = nullptr;
+
+ protected:
+  void WndProc(TMessage& message) override;
+  // Generates the pages into the report's printer object; True when finished. Layouts
+  // that must generate twice override it.
+  virtual bool GeneratePages();
+  // The count requests of a generation whose pages are dropped.
+  void DropHeldPrintCounts();
+
+ private:
+  void LoadFormatChanges();
+  void ConvertTitleOnce();
+  bool PrintGenerated();
+  bool SendHeldPrintCounts();
+  int SendPrintCount(const Variant& params);
+  Variant ServerObject() const;
+  void FillFaxServers(TfrmVRPreview& preview, std::vector<TMenuItem*>& items);
+  void ShowSendButtons(TfrmVRPreview& preview);
+
+  TfrmVRPreview* preview_ = nullptr;
+  bool titleConverted_ = false;
+  bool holdCounts_ = false;
+  std::vector<Variant> heldCounts_;
+};
+
+// The window message that loads the stored format named by SetFormatName.
+inline constexpr unsigned WM_LOADFORMAT = WM_USER + 0x120;
