@@ -55,12 +55,10 @@ HWND TDLLVRCtrller::GetHandle() { return Form ? Form->Handle() : 0; }
 
 void TDLLVRCtrller::CreateForm() {
   if (!frmVRBaseOptClass) throw Exception(NotAssignedMessage("frmVRBaseOptClass"));
-  TComponent* created = frmVRBaseOptClass->CreateComponent(nullptr);
-  Form = dynamic_cast<TfrmVRBaseOpt*>(created);
-  if (!Form) {
-    delete created;
+  if (!frmVRBaseOptClass->InheritsFrom(TfrmVRBaseOpt::StaticClass()))
     throw Exception(NotAssignedMessage("frmVRBaseOptClass"));
-  }
+  // The form's virtual constructor, then its resources and OnCreate.
+  Form = static_cast<TfrmVRBaseOpt*>(::CreateForm(frmVRBaseOptClass, nullptr));
   Form->SetModulePath(ThisLibraryPath());
   Form->Manager = HostObject;
   DoCreated(this);
