@@ -12,6 +12,7 @@
 #include "foundation/LibStrsText.h"
 #include "platform/classes/Strings.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/sys/Paths.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Dbcs.h"
@@ -320,4 +321,149 @@ bool RightGranted(std::string_view rights, int position) {
 std::string RowText(const Variant& row, int index) {
   if (!row.IsArray() || index < row.LowBound() || index > row.HighBound()) return {};
   return VarToStr(row[index]);
+}
+
+// ---- condition schemes
+
+std::vector<std::string> SchemeFieldEntries(std::string_view fieldList) {
+  std::vector<std::string> entries;
+  std::string rest(fieldList), head;
+  while (!rest.empty()) {
+    FetchToken(rest, ";", head);
+    entries.push_back(Trim(head));
+  }
+  return entries;
+}
+
+bool SplitComponentProperty(std::string_view entry, std::string& component, std::string& property) {
+  const std::string text = Trim(entry);
+  const std::size_t dot = DbcsFind(text, ".");
+  component.clear();
+  property.clear();
+  if (dot == std::string::npos) return false;
+  component = Trim(std::string_view(text).substr(0, dot));
+  property = Trim(std::string_view(text).substr(dot + 1));
+  if (component.empty() || property.empty()) {
+    component.clear();
+    property.clear();
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> SplitValueLines(std::string_view values) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < values.size()) {
+    const std::size_t end = DbcsFind(values, SchemeLineEnd, from);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(values.substr(from));
+      break;
+    }
+    lines.emplace_back(values.substr(from, end - from));
+    from = end + SchemeLineEnd.size();
+  }
+  return lines;
+}
+
+std::string SchemeLineFault(std::string_view line) {
+  if (DbcsFindAny(line, "\r\n") != std::string_view::npos) return "line break in the value";
+  return {};
+}
+
+std::string SchemePartFault(std::string_view part) {
+  const std::string lineFault = SchemeLineFault(part);
+  if (!lineFault.empty()) return lineFault;
+  const char separators[] = {SchemeCellSep, PackSep, SchemeRowEnd};
+  if (DbcsFindAny(part, std::string_view(separators, sizeof separators)) != std::string_view::npos)
+    return "separator character in the value";
+  return {};
+}
+
+bool JoinValueLines(const std::vector<std::string>& lines, std::string& values, int& badLine) {
+  values.clear();
+  badLine = -1;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!SchemeLineFault(lines[i]).empty()) {
+      badLine = static_cast<int>(i);
+      values.clear();
+      return false;
+    }
+    values += lines[i];
+    values += SchemeLineEnd;
+  }
+  return true;
+}
+
+std::string PackPanelValue(const std::vector<std::string>& parts) {
+  std::string value;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) value += PackSep;
+    value += parts[i];
+  }
+  return value;
+}
+
+namespace {
+std::vector<std::string> SplitAt(std::string_view text, char sep) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = DbcsFindAny(text, std::string_view(&sep, 1), from);
+    if (at == std::string_view::npos) {
+      parts.emplace_back(text.substr(from));
+      return parts;
+    }
+    parts.emplace_back(text.substr(from, at - from));
+    from = at + 1;
+  }
+}
+}  // namespace
+
+std::vector<std::string> SplitPanelValue(std::string_view value) { return SplitAt(value, PackSep); }
+
+std::string RowsToText(const std::vector<TSchemeRow>& rows) {
+  std::string text;
+  for (const TSchemeRow& row : rows) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (i > 0) text += SchemeCellSep;
+      text += row[i];
+    }
+    text += SchemeRowEnd;
+  }
+  return text;
+}
+
+bool TextToRows(std::string_view text, std::vector<TSchemeRow>& rows) {
+  rows.clear();
+  if (text.empty()) return true;
+  if (text.back() != SchemeRowEnd || !DbcsIsCharStart(text, text.size() - 1)) return false;
+  std::vector<std::string> parts = SplitAt(text.substr(0, text.size() - 1), SchemeRowEnd);
+  for (const std::string& part : parts)
+    if (!part.empty()) rows.push_back(SplitAt(part, SchemeCellSep));
+  return true;
+}
+
+bool ParseSchemeFlag(std::string_view text, bool& flag) {
+  if (text != "True" && text != "False") return false;
+  flag = text == "True";
+  return true;
+}
+
+bool ReadSchemeText(std::string_view fieldList, std::string_view values, std::vector<TSchemeEntry>& entries,
+                    std::string& reason) {
+  entries.clear();
+  reason.clear();
+  const std::vector<std::string> names = SchemeFieldEntries(fieldList);
+  const std::vector<std::string> lines = SplitValueLines(values);
+  if (names.size() != lines.size()) {
+    reason = std::to_string(lines.size()) + " lines for " + std::to_string(names.size()) + " entries";
+    return false;
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    TSchemeEntry entry{names[i], {}, {}, lines[i]};
+    SplitComponentProperty(names[i], entry.Component, entry.Property);
+    entries.push_back(std::move(entry));
+  }
+  return true;
 }

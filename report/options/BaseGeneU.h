@@ -158,3 +158,57 @@ bool RightGranted(std::string_view rights, int position);
 
 // The text of element `index` of a host query row; '' when the row has no such element.
 std::string RowText(const Variant& row, int index);
+
+// ---- condition schemes: the stored value text
+
+// A value text holds one line per field-list entry, each closed by CR LF. A panel's
+// value is its parts joined by PackSep; a list of rows is each row's cells joined by
+// SchemeCellSep, every row closed by SchemeRowEnd.
+inline constexpr char SchemeCellSep = '\x01';
+inline constexpr char SchemeRowEnd = '\x04';
+inline constexpr std::string_view SchemeLineEnd = "\r\n";
+
+using TSchemeRow = std::vector<std::string>;
+
+// The entries of a field list, each cut at the next ";" and trimmed.
+std::vector<std::string> SchemeFieldEntries(std::string_view fieldList);
+// "edt.text" into its component and property, both trimmed; false when there is no
+// "." or a half is empty.
+bool SplitComponentProperty(std::string_view entry, std::string& component, std::string& property);
+
+// The lines of a value text, each cut at the next CR LF; text after the last CR LF
+// is one more line.
+std::vector<std::string> SplitValueLines(std::string_view values);
+// Why `line` cannot be stored as one line ('' when it can).
+std::string SchemeLineFault(std::string_view line);
+// Why `part` cannot be stored as a part of a panel's value or a cell ('' when it can).
+std::string SchemePartFault(std::string_view part);
+
+// Lines joined, each followed by CR LF. False with the number (from 0) of the first
+// line that would break the text.
+bool JoinValueLines(const std::vector<std::string>& lines, std::string& values, int& badLine);
+
+// A panel's value parts; PackSep inside a part makes it fail when checked beforehand.
+std::string PackPanelValue(const std::vector<std::string>& parts);
+std::vector<std::string> SplitPanelValue(std::string_view value);
+
+// Rows in display order, the caption first in each row.
+std::string RowsToText(const std::vector<TSchemeRow>& rows);
+// Rows back; empty parts between row ends are skipped. False (rows left empty) when
+// the text does not end with a row end, so a cut-off list is never half read.
+bool TextToRows(std::string_view text, std::vector<TSchemeRow>& rows);
+
+// A user-choice flag: exactly "True" or "False".
+bool ParseSchemeFlag(std::string_view text, bool& flag);
+
+// One entry of a stored scheme with its line.
+struct TSchemeEntry {
+  std::string Entry;      // as in the field list, trimmed
+  std::string Component;  // empty when the entry does not split
+  std::string Property;
+  std::string Value;
+};
+// A stored scheme read whole: false with `reason` when the line count differs from
+// the entry count.
+bool ReadSchemeText(std::string_view fieldList, std::string_view values, std::vector<TSchemeEntry>& entries,
+                    std::string& reason);

@@ -275,4 +275,107 @@ TEST(BaseGeneU, HandlerListKeepsTheFirstOfAName) {
   EXPECT_EQ(list.Find("edtDate", "OnExit"), TMethod{});
 }
 
+TEST(BaseGeneUScheme, FieldEntriesAndTheirSplit) {
+  EXPECT_EQ(SchemeFieldEntries("splTA002.style; edtTA001.text ;"),
+            (std::vector<std::string>{"splTA002.style", "edtTA001.text"}));
+  EXPECT_EQ(SchemeFieldEntries("a.b;;c.d"), (std::vector<std::string>{"a.b", "", "c.d"}));
+  EXPECT_TRUE(SchemeFieldEntries("").empty());
+  struct Case {
+    const char* entry;
+    bool splits;
+    const char* component;
+    const char* property;
+  } cases[] = {
+      {" edtA . text ", true, "edtA", "text"},
+      {"cboB.itemindex", true, "cboB", "itemindex"},
+      {"a.b.c", true, "a", "b.c"},  // cut at the first dot
+      {"noDot", false, "", ""},
+      {".text", false, "", ""},
+      {"edtA. ", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string component = "x", property = "y";
+    EXPECT_EQ(SplitComponentProperty(c.entry, component, property), c.splits) << c.entry;
+    EXPECT_EQ(component, c.component) << c.entry;
+    EXPECT_EQ(property, c.property) << c.entry;
+  }
+}
+
+TEST(BaseGeneUScheme, ValueLinesRoundTripAndRefuseLineBreaks) {
+  std::string values;
+  int bad = 0;
+  ASSERT_TRUE(JoinValueLines({"X", "2"}, values, bad));
+  EXPECT_EQ(values, "X\r\n2\r\n");
+  EXPECT_EQ(SplitValueLines(values), (std::vector<std::string>{"X", "2"}));
+  EXPECT_EQ(SplitValueLines("\r\nA\r\nB"), (std::vector<std::string>{"", "A", "B"}));
+  ASSERT_TRUE(JoinValueLines({"", ""}, values, bad));
+  EXPECT_EQ(SplitValueLines(values).size(), 2u);  // empty lines stay lines
+  EXPECT_FALSE(JoinValueLines({"ok", "a\nb"}, values, bad));
+  EXPECT_EQ(bad, 1);
+  EXPECT_EQ(values, "");
+  EXPECT_FALSE(JoinValueLines({"a\rb"}, values, bad));
+  EXPECT_EQ(bad, 0);
+  // A trail byte never ends a line early.
+  const std::string name = "名称"_gb;
+  ASSERT_TRUE(JoinValueLines({name, "1"}, values, bad));
+  EXPECT_EQ(SplitValueLines(values), (std::vector<std::string>{name, "1"}));
+}
+
+TEST(BaseGeneUScheme, PanelPartsAndRows) {
+  const std::string range = PackPanelValue({"sp_Range", "20240105", "20240229"});
+  EXPECT_EQ(range, "sp_Range\x03" "20240105\x03" "20240229");
+  EXPECT_EQ(SplitPanelValue(range), (std::vector<std::string>{"sp_Range", "20240105", "20240229"}));
+  EXPECT_EQ(SplitPanelValue("sp_Range\x03"), (std::vector<std::string>{"sp_Range", ""}));
+
+  const std::vector<TSchemeRow> rows = {{"A", "a1", "a2"}, {"B"}};
+  const std::string text = RowsToText(rows);
+  EXPECT_EQ(text, "A\x01" "a1\x01" "a2\x04" "B\x04");
+  EXPECT_EQ(PackPanelValue({"sp_Discrete", text}), "sp_Discrete\x03" "A\x01" "a1\x01" "a2\x04" "B\x04");
+  std::vector<TSchemeRow> back;
+  ASSERT_TRUE(TextToRows(text, back));
+  EXPECT_EQ(back, rows);
+  EXPECT_EQ(RowsToText({}), "");
+  back = {{"old"}};
+  ASSERT_TRUE(TextToRows("", back));
+  EXPECT_TRUE(back.empty());
+  ASSERT_TRUE(TextToRows("\x04" "C\x04\x04", back));  // empty parts are skipped
+  EXPECT_EQ(back, (std::vector<TSchemeRow>{{"C"}}));
+}
+
+TEST(BaseGeneUScheme, DamagedValuesAreRefused) {
+  std::vector<TSchemeRow> rows;
+  EXPECT_FALSE(TextToRows("A\x01" "a1\x04" "B", rows));  // cut off after B
+  EXPECT_TRUE(rows.empty());
+  struct Case {
+    const char* part;
+    bool fits;
+  } parts[] = {{"plain", true}, {"", true}, {"a\x01", false}, {"a\x03", false},
+               {"a\x04", false}, {"a\r", false}, {"\n", false}};
+  for (const Case& c : parts) EXPECT_EQ(SchemePartFault(c.part).empty(), c.fits) << c.part;
+  EXPECT_TRUE(SchemeLineFault("a\x03" "b").empty());  // a separator is fine in a line
+  bool flag = false;
+  EXPECT_TRUE(ParseSchemeFlag("True", flag));
+  EXPECT_TRUE(flag);
+  EXPECT_TRUE(ParseSchemeFlag("False", flag));
+  EXPECT_FALSE(flag);
+  for (const char* text : {"true", "", "1", "True "}) EXPECT_FALSE(ParseSchemeFlag(text, flag)) << text;
+}
+
+TEST(BaseGeneUScheme, ReadSchemeTextPairsEntriesAndLines) {
+  std::vector<TSchemeEntry> entries;
+  std::string reason;
+  ASSERT_TRUE(ReadSchemeText("edtA.text;gone;cboB.itemindex;", "X\r\n\r\n2\r\n", entries, reason));
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].Component, "edtA");
+  EXPECT_EQ(entries[0].Value, "X");
+  EXPECT_EQ(entries[1].Component, "");  // does not split, its line still consumed
+  EXPECT_EQ(entries[2].Property, "itemindex");
+  EXPECT_EQ(entries[2].Value, "2");
+  for (const char* values : {"X\r\n", "X\r\n\r\n2\r\n3\r\n", ""}) {
+    EXPECT_FALSE(ReadSchemeText("edtA.text;gone;cboB.itemindex;", values, entries, reason)) << values;
+    EXPECT_TRUE(entries.empty());
+    EXPECT_NE(reason.find("entries"), std::string::npos);
+  }
+}
+
 }  // namespace
