@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/graphics/Fonts.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/sys/Paths.h"
 #include "platform/text/Dbcs.h"
 
 namespace {
@@ -470,8 +472,12 @@ void PaintRecord(TBitmap& target, const TMetafileRecord& record) {
 namespace {
 
 cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
-  auto* writer = static_cast<std::FILE*>(closure);
-  return std::fwrite(data, 1, length, writer) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+  try {
+    static_cast<TAtomicFile*>(closure)->Write(std::string_view(reinterpret_cast<const char*>(data), length));
+    return CAIRO_STATUS_SUCCESS;
+  } catch (const EInOutError&) {
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
 }
 
 constexpr double kPointsPerInch = 72.0;
@@ -479,15 +485,10 @@ constexpr double kPointsPerInch = 72.0;
 }  // namespace
 
 TPdfWriter::TPdfWriter(std::string fileName) : fileName_(std::move(fileName)) {
-  tempName_ = fileName_ + ".XXXXXX";
-  int fd = mkstemp(tempName_.data());
-  if (fd < 0) throw EFCreateError("Cannot create file \"" + fileName_ + "\": " + std::strerror(errno));
-  fchmod(fd, 0644);
-  file_ = fdopen(fd, "wb");
-  if (file_ == nullptr) {
-    close(fd);
-    unlink(tempName_.c_str());
-    throw EFCreateError("Cannot create file \"" + fileName_ + "\"");
+  try {
+    file_ = std::make_unique<TAtomicFile>(fileName_);
+  } catch (const EInOutError& failure) {
+    throw EFCreateError("Cannot create file \"" + fileName_ + "\": " + std::strerror(failure.ErrorCode));
   }
 }
 
@@ -499,11 +500,7 @@ void TPdfWriter::Discard() {
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
   }
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-    unlink(tempName_.c_str());
-  }
+  file_.reset();
 }
 
 void TPdfWriter::Check(const char* when) {
@@ -522,7 +519,7 @@ void TPdfWriter::AddPage(const TMetafile& page, double widthPoints, double heigh
   if (file_ == nullptr) throw EWriteError("The file \"" + fileName_ + "\" is closed");
   std::lock_guard lock(FontLock());
   if (surface_ == nullptr) {
-    surface_ = cairo_pdf_surface_create_for_stream(WriteToFile, file_, widthPoints, heightPoints);
+    surface_ = cairo_pdf_surface_create_for_stream(WriteToFile, file_.get(), widthPoints, heightPoints);
     if (!title_.empty()) cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title_.c_str());
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "QXTR17C");
   } else {
@@ -560,12 +557,11 @@ void TPdfWriter::Close() {
   Check("end");
   cairo_surface_destroy(surface_);
   surface_ = nullptr;
-  bool written = std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
-  written = std::fclose(file_) == 0 && written;
-  file_ = nullptr;
-  if (!written || std::rename(tempName_.c_str(), fileName_.c_str()) != 0) {
-    int error = errno;
-    unlink(tempName_.c_str());
-    throw EWriteError("Cannot write file \"" + fileName_ + "\": " + std::strerror(error));
+  try {
+    file_->Commit();
+    file_.reset();
+  } catch (const EInOutError& failure) {
+    file_.reset();
+    throw EWriteError("Cannot write file \"" + fileName_ + "\": " + std::strerror(failure.ErrorCode));
   }
 }

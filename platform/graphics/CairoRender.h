@@ -8,6 +8,8 @@
 
 #include "platform/graphics/Metafile.h"
 
+class TAtomicFile;
+
 // `page` scaled to fill `dest` of `target`, drawn over what is there.
 void RenderMetafile(const TMetafile& page, TBitmap& target, const TRect& dest);
 // `page` over the whole of `target`.
@@ -44,9 +46,8 @@ class TPdfWriter {
   void Discard();
   void Check(const char* when);
   std::string fileName_;
-  std::string tempName_;
   std::string title_;
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<TAtomicFile> file_;
   _cairo_surface* surface_ = nullptr;
   int pages_ = 0;
 };

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
@@ -228,6 +230,67 @@ TPrivateFolder::TPrivateFolder(std::string_view parent, std::string_view prefix)
 TPrivateFolder::~TPrivateFolder() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+namespace {
+
+// A name beside `target` that no file has yet, opened for writing.
+int CreateTempBeside(const std::string& target, std::string& temp) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = target + ".~";
+    for (int i = 0; i < 8; ++i) temp += kLetters[random() % (sizeof kLetters - 1)];
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+TAtomicFile::TAtomicFile(std::string_view path) : target_(ToLocalPath(path)) {
+  fd_ = CreateTempBeside(target_, temp_);
+  if (fd_ < 0) throw EInOutError("Cannot write file " + target_ + ": " + std::strerror(errno), errno);
+  struct stat st;
+  if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
+}
+
+TAtomicFile::~TAtomicFile() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    ::unlink(temp_.c_str());
+  }
+}
+
+void TAtomicFile::Fail(int error) {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  ::unlink(temp_.c_str());
+  throw EInOutError("Cannot write file " + target_ + ": " + std::strerror(error), error);
+}
+
+void TAtomicFile::Write(std::string_view bytes) {
+  if (fd_ < 0) throw EInOutError("Cannot write file " + target_ + ": it is closed", EBADF);
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail(n < 0 ? errno : EIO);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void TAtomicFile::Commit() {
+  if (fd_ < 0) throw EInOutError("Cannot write file " + target_ + ": it is closed", EBADF);
+  if (::fsync(fd_) != 0) Fail(errno);
+  if (::close(std::exchange(fd_, -1)) != 0) Fail(errno);
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
+}
+
+void WriteFileAtomically(std::string_view path, std::string_view bytes) {
+  TAtomicFile file(path);
+  file.Write(bytes);
+  file.Commit();
 }
 
 std::string IncludeTrailingPathDelimiter(std::string_view path) {

@@ -57,6 +57,31 @@ class TPrivateFolder {
   std::string path_;
 };
 
+// A file written under a unique temporary name beside `path` and renamed over it only
+// when whole, so a reader finds the old content or the new, never a part. Unless
+// committed, the temporary file is removed and the old file stays as it was. A new
+// file gets the mode an ordinary one would; a replaced one keeps its mode.
+class TAtomicFile {
+ public:
+  explicit TAtomicFile(std::string_view path);  // EInOutError when it cannot be made
+  ~TAtomicFile();
+  TAtomicFile(const TAtomicFile&) = delete;
+  TAtomicFile& operator=(const TAtomicFile&) = delete;
+  void Write(std::string_view bytes);  // all of them, else EInOutError with the reason
+  // Flushes to disk and renames; EInOutError with the reason, the temporary file removed.
+  void Commit();
+  const std::string& TargetPath() const { return target_; }  // the local path
+
+ private:
+  [[noreturn]] void Fail(int error);
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+};
+
+// The whole of `bytes` as the file `path`, through a TAtomicFile.
+void WriteFileAtomically(std::string_view path, std::string_view bytes);
+
 // Windows-form path text; "\", "/" and the drive ":" are delimiters, double-byte-aware.
 std::string IncludeTrailingPathDelimiter(std::string_view path);  // appends "\" when missing
 std::string ExtractFilePath(std::string_view path);  // up to and including the last delimiter

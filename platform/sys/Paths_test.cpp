@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -251,6 +255,70 @@ TEST_F(PathsTest, SetsTheLocalTimeOfAFile) {
   EXPECT_EQ(modified, stamp);
   EXPECT_FALSE(SetFileModified("C:\\missing.dll", stamp));
   EXPECT_FALSE(GetFileInfo("C:\\missing.dll", size, modified));
+}
+
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(PathsTest, WritesFilesWholeKeepingTheModeOfTheOldOne) {
+  WriteFileAtomically("C:\\new.bin", std::string("a\0b", 3));
+  EXPECT_EQ(ReadFile(root_ + "/new.bin"), std::string("a\0b", 3));
+  ::chmod((root_ + "/new.bin").c_str(), 0640);
+  WriteFileAtomically(root_ + "/new.bin", "replaced");
+  EXPECT_EQ(ReadFile(root_ + "/new.bin"), "replaced");
+  struct stat st;
+  ASSERT_EQ(::stat((root_ + "/new.bin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Entries(root_), std::vector<std::string>{"new.bin"});
+  EXPECT_THROW(WriteFileAtomically(root_ + "/missing/x.bin", "x"), EInOutError);
+}
+
+// Past the file-size limit (which binds root as well) the write fails with its reason,
+// the old file stays and no temporary file is left.
+TEST_F(PathsTest, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
+  const std::string target = root_ + "/kept.bin";
+  std::ofstream(target, std::ios::binary) << "old";
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {4096, 4096};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+    try {
+      WriteFileAtomically(target, std::string(100000, 'x'));
+    } catch (const EInOutError& failure) {
+      bool told = failure.Message().find(target) != std::string::npos &&
+                  failure.Message().find(std::strerror(EFBIG)) != std::string::npos;
+      ::_exit(told ? 0 : 3);
+    }
+    ::_exit(4);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_EQ(Entries(root_), std::vector<std::string>{"kept.bin"});
+}
+
+TEST_F(PathsTest, APrivateFolderIsOwnAndGoesWithAllItHolds) {
+  std::string path;
+  {
+    TPrivateFolder folder(root_, "job-");
+    path = folder.Path();
+    EXPECT_EQ(path.back(), '/');
+    EXPECT_EQ(fs::path(path).parent_path().filename().string().rfind("job-", 0), 0u) << path;
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    fs::create_directories(path + "sub");
+    std::ofstream(path + "sub/page1.jpg") << "x";
+  }
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_THROW(TPrivateFolder(root_ + "/missing", "job-"), EInOutError);
 }
 
 }  // namespace
