@@ -11,6 +11,7 @@
 #include "reports/qxtr17/Qxtr17FmtF_1.h"
 #include "reports/qxtr17/Qxtr17FmtF_2.h"
 #include "reports/qxtr17/Qxtr17FmtU.h"
+#include "reports/qxtr17/Qxtr17OptF.h"
 
 namespace {
 
@@ -179,6 +180,37 @@ TEST_F(Qxtr17FmtTest, ByCategoryPrintsOneRowPerCategoryWithItsSums) {
   EXPECT_NE(text.find("0001"), std::string::npos) << "row numbers print";
   EXPECT_EQ(layout->RowsPerPage, 23);
   layout->Free();
+}
+
+// The whole run as the host's command for given documents runs it: the option form
+// builds the SQL, opens the layout of its print type, hands it its values and prints.
+TEST_F(Qxtr17FmtTest, TheReportsOptionFormPrintsADocumentThroughEitherLayout) {
+  const std::string number = FirstDocument();
+  const std::string type = Column("SELECT TA001 FROM $$RMATA WHERE TA002='" + number + "'", "TA001").at(0);
+  RememberCounts();
+  int printed = 0;
+  for (int printType : {0, 1}) {
+    SCOPED_TRACE(printType == 0 ? "by item" : "by category");
+    auto* options = CreateForm<TfrmQxtr17>(nullptr);
+    options->SetModulePath(inst_.ClientPath + "C_PKG/QXTR17C.dll");
+    options->Manager = Variant(host_->Manager());
+    ASSERT_TRUE(options->Initialize(Variant::Of({"DS", "DEMO", "DEMO", 0, Variant::Of({"switch"})})))
+        << options->ErrorTexts;
+    options->rgpPrintType->SetItemIndex(printType);
+    ASSERT_TRUE(options->PrintDocuments(Variant::Of({type, number}), false)) << options->ErrorTexts;
+    ASSERT_EQ(PrintedFiles().size(), static_cast<std::size_t>(++printed));
+    options->Free();
+  }
+  for (const std::string& file : PrintedFiles()) {
+    const std::string text = PdfText(file);
+    EXPECT_NE(text.find(number), std::string::npos) << text;
+    EXPECT_NE(text.find("叫修报价单"), std::string::npos);
+    EXPECT_NE(text.find("页次"), std::string::npos);
+  }
+  std::vector<std::string> expected = CountsRaisedBy(0);
+  for (std::string& entry : expected)
+    if (entry.rfind(number + "=", 0) == 0) entry = number + "=" + std::to_string(std::stoi(entry.substr(number.size() + 1)) + 2);
+  EXPECT_EQ(PrintCounts(), expected) << "the printed document twice, the others not";
 }
 
 TEST_F(Qxtr17FmtTest, BackgroundsHoldTheCaptionsHeadsAndRowBoxes) {
