@@ -184,8 +184,20 @@ TFrameRead ReadFrame(int fd, std::string& payload, std::uint32_t maxSize, TDeadl
     return {s, 0, got > 0};
   const std::uint32_t length = header[0] | (header[1] << 8) | (header[2] << 16) | (std::uint32_t{header[3]} << 24);
   if (length > maxSize) return {TIoStatus::TooLarge, length, true};
-  payload.resize(length);
-  return {RecvExact(fd, payload.data(), length, deadline, wakeFd, got), 0, true};
+  // The buffer grows with the bytes that arrive, never ahead of them by more than
+  // what arrived so far: announcing a large frame costs nothing until it is sent.
+  constexpr std::size_t kFirstStep = 64u << 10;
+  payload.clear();
+  while (payload.size() < length) {
+    const std::size_t at = payload.size();
+    const std::size_t step = std::min<std::size_t>(length - at, std::max(kFirstStep, at));
+    payload.resize(at + step);
+    if (TIoStatus s = RecvExact(fd, payload.data() + at, step, deadline, wakeFd, got); s != TIoStatus::Ok) {
+      payload.resize(at + got);
+      return {s, 0, true};
+    }
+  }
+  return {TIoStatus::Ok, 0, true};
 }
 
 TIoStatus WriteFrame(int fd, std::string_view payload, TDeadline deadline, int wakeFd) {

@@ -1,11 +1,14 @@
 #include "platform/automation/Transport.h"
 
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <new>
+#include <system_error>
 
 #include "platform/automation/Automation.h"
 #include "platform/automation/FrameIo.h"
@@ -22,7 +25,7 @@ bool IsList(const Variant& v, int count) {
 std::vector<Variant> ListToVector(const Variant& list) {
   std::vector<Variant> items;
   items.reserve(static_cast<std::size_t>(list.HighBound(1) + 1));
-  for (int i = 0; i <= list.HighBound(1); ++i) items.push_back(list[i]);
+  for (std::int64_t i = 0; i <= list.HighBound(1); ++i) items.push_back(list[static_cast<int>(i)]);
   return items;
 }
 
@@ -45,7 +48,7 @@ struct Request {
 Request DecodeRequest(std::string_view payload) {
   Variant request;
   try {
-    request = DecodeVariant(payload);
+    request = DecodeVariant(payload, kMaxRequestDecodedSize);
   } catch (const EVariantCodecError& e) {
     throw EFrameError("Malformed request: " + e.Message());
   }
@@ -65,20 +68,22 @@ Variant ChangedArgs(const std::vector<Variant>& before, const std::vector<Varian
   return VectorToList(changed);
 }
 
+std::string TooLargeMessage(std::uint64_t length) {
+  return "Frame of " + std::to_string(length) + " bytes exceeds the limit of " + std::to_string(kMaxFrameSize) + " bytes";
+}
+
 std::string InvokeToReply(IDispatch& target, Request& request) {
   const std::vector<Variant> before = request.Args;
   try {
     Variant result = target.Invoke(request.Name, request.Kind, request.Args);
-    return EncodeVariant(VarArrayOf({kReplyOk, result, ChangedArgs(before, request.Args)}));
+    std::string reply = EncodeVariant(VarArrayOf({kReplyOk, result, ChangedArgs(before, request.Args)}));
+    if (reply.size() > kMaxFrameSize) return FailureReply("EOleError", "Reply: " + TooLargeMessage(reply.size()));
+    return reply;
   } catch (const Exception& e) {
     return FailureReply(e.ClassName(), e.Message());
   } catch (const std::exception& e) {
     return FailureReply("Exception", e.what());
   }
-}
-
-std::string TooLargeMessage(std::uint64_t length) {
-  return "Frame of " + std::to_string(length) + " bytes exceeds the limit of " + std::to_string(kMaxFrameSize) + " bytes";
 }
 
 }  // namespace
@@ -95,6 +100,36 @@ struct TAutomationServer::Connection {
   std::thread Thread;
   std::atomic<bool> Done{false};
 };
+
+namespace {
+
+// The call a connection thread is serving, for CallAbandoned.
+struct TCallWatch {
+  int Fd;
+  int WakeFd;
+};
+thread_local const TCallWatch* tCallWatch = nullptr;
+
+class TWatchedCall {
+ public:
+  explicit TWatchedCall(const TCallWatch& watch) { tCallWatch = &watch; }
+  ~TWatchedCall() { tCallWatch = nullptr; }
+  TWatchedCall(const TWatchedCall&) = delete;
+  TWatchedCall& operator=(const TWatchedCall&) = delete;
+};
+
+std::string RefusedReason(int maxConnections) {
+  return "the server serves at most " + std::to_string(maxConnections) + " connections at once";
+}
+
+}  // namespace
+
+bool CallAbandoned() {
+  if (!tCallWatch) return false;
+  pollfd fds[2] = {{tCallWatch->Fd, POLLRDHUP, 0}, {tCallWatch->WakeFd, POLLIN, 0}};
+  if (poll(fds, 2, 0) <= 0) return false;
+  return (fds[1].revents & POLLIN) || (fds[0].revents & (POLLRDHUP | POLLHUP | POLLERR));
+}
 
 TAutomationServer::TAutomationServer(std::function<DispatchPtr()> factory, std::string bindAddress, std::uint16_t port)
     : factory_(std::move(factory)), bindAddress_(std::move(bindAddress)), port_(port) {}
@@ -147,7 +182,11 @@ void TAutomationServer::ReapFinished() {
 }
 
 void TAutomationServer::LogLine(const std::string& line) const {
-  if (log_) log_(line);
+  if (!log_) return;
+  try {
+    log_(line);
+  } catch (...) {  // a log that fails (out of memory) must not end the server
+  }
 }
 
 void TAutomationServer::AcceptLoop() {
@@ -164,39 +203,85 @@ void TAutomationServer::AcceptLoop() {
       continue;
     }
     failing = false;
-    ReapFinished();
-    auto conn = std::make_unique<Connection>();
-    conn->Socket = std::move(accepted);
-    Connection& ref = *conn;
-    std::lock_guard lock(mutex_);
-    connections_.push_back(std::move(conn));
-    ref.Thread = std::thread([this, &ref] { Serve(ref); });
+    try {
+      ReapFinished();
+      Admit(std::move(accepted));
+    } catch (...) {  // out of memory for the list: that connection is lost, not the server
+    }
   }
 }
 
-void TAutomationServer::Serve(Connection& conn) {
-  const int fd = conn.Socket.Fd();
-  DispatchPtr object;
+void TAutomationServer::Admit(TSocket accepted) {
+  if (ConnectionCount() >= maxConnections_) return Refuse(std::move(accepted), RefusedReason(maxConnections_));
+  auto conn = std::make_unique<Connection>();
+  conn->Socket = std::move(accepted);
+  Connection& ref = *conn;
+  std::lock_guard lock(mutex_);
+  connections_.push_back(std::move(conn));
   try {
-    object = factory_();
+    ref.Thread = std::thread([this, &ref] { Serve(ref); });
+  } catch (const std::system_error& e) {
+    TSocket socket = std::move(ref.Socket);
+    connections_.pop_back();
+    Refuse(std::move(socket), std::string("no thread can be started for it: ") + e.what());
+  }
+}
+
+// Said in one small frame that fits the empty send buffer, so the accepting thread
+// never waits on the peer.
+void TAutomationServer::Refuse(TSocket accepted, const std::string& reason) {
+  const std::string peer = PeerName(accepted.Fd());
+  WriteFrame(accepted.Fd(), FailureReply("EOleError", "Connection refused: " + reason), DeadlineIn(0), -1);
+  LogLine("connection from " + peer + " refused: " + reason);
+}
+
+void TAutomationServer::Serve(Connection& conn) {
+  std::string reason;
+  const int fd = conn.Socket.Fd();
+  try {
+    reason = ServeConnection(fd);
+  } catch (const std::bad_alloc&) {
+    reason = "out of memory";
   } catch (const std::exception& e) {
-    LogLine("connection from " + PeerName(fd) + " refused: " + e.what());
+    reason = e.what();
   } catch (...) {
-    LogLine("connection from " + PeerName(fd) + " refused");
+    reason = "unknown failure";
   }
-  if (object) {
-    const std::string peer = PeerName(fd);  // while the socket is still connected
-    if (std::string reason = ServeRequests(fd, *object); !reason.empty())
-      LogLine("connection from " + peer + " closed: " + reason);
-  }
-  object.reset();  // the connection's login state ends with it
+  if (!reason.empty()) LogLine(reason);
   conn.Socket.Close();
   conn.Done = true;
 }
 
+// A log line when the connection was refused or closed on an error, else ''.
+std::string TAutomationServer::ServeConnection(int fd) {
+  const std::string peer = PeerName(fd);  // while the socket is still connected
+  DispatchPtr object;
+  try {
+    object = factory_();
+  } catch (const std::exception& e) {
+    return "connection from " + peer + " refused: " + e.what();
+  } catch (...) {
+    return "connection from " + peer + " refused";
+  }
+  std::string reason;
+  try {
+    reason = ServeRequests(fd, *object);
+  } catch (const std::bad_alloc&) {
+    reason = "out of memory";
+  } catch (const std::exception& e) {
+    reason = e.what();
+  }
+  object.reset();  // the connection's login state ends with it
+  return reason.empty() ? reason : "connection from " + peer + " closed: " + reason;
+}
+
 std::string TAutomationServer::ServeRequests(int fd, IDispatch& object) {
   std::string payload;
-  while (WaitReadable(fd, NoDeadline(), wakeFd_) == TIoStatus::Ok) {
+  const TCallWatch watch{fd, wakeFd_};
+  for (;;) {
+    const TIoStatus waited = WaitReadable(fd, DeadlineIn(idleTimeoutMs_), wakeFd_);
+    if (waited == TIoStatus::TimedOut) return "idle for " + std::to_string(idleTimeoutMs_) + " ms";
+    if (waited != TIoStatus::Ok) return {};
     const TDeadline deadline = DeadlineIn(frameTimeoutMs_);
     const TFrameRead read = ReadFrame(fd, payload, kMaxFrameSize, deadline, wakeFd_);
     if (read.Status == TIoStatus::TooLarge) {
@@ -207,16 +292,19 @@ std::string TAutomationServer::ServeRequests(int fd, IDispatch& object) {
       return "request incomplete after " + std::to_string(frameTimeoutMs_) + " ms";
     if (read.Status == TIoStatus::Closed && read.Started) return "lost in the middle of a request";
     if (read.Status != TIoStatus::Ok) return {};
+    std::string reply;
     try {
-      const TIoStatus sent = WriteFrame(fd, HandleRequestFrame(object, payload), DeadlineIn(frameTimeoutMs_), wakeFd_);
-      if (sent == TIoStatus::Woken) return {};
-      if (sent != TIoStatus::Ok) return "the reply could not be sent";
+      TWatchedCall call(watch);
+      reply = HandleRequestFrame(object, payload);
     } catch (const EFrameError& e) {
       WriteFrame(fd, FailureReply(e.ClassName(), e.Message()), deadline, wakeFd_);
       return e.Message();
     }
+    // The reply's time starts now that it is ready, however long the call took.
+    const TIoStatus sent = WriteFrame(fd, reply, DeadlineIn(frameTimeoutMs_), wakeFd_);
+    if (sent == TIoStatus::Woken) return {};
+    if (sent != TIoStatus::Ok) return "the reply could not be sent";
   }
-  return {};
 }
 
 // ---- client ----
@@ -233,8 +321,15 @@ class TAutomationProxy : public IDispatch {
     if (!socket_.IsOpen()) throw EOleError(closedReason_);
     const std::string request = EncodeRequest(name, kind, args);
     const TDeadline deadline = DeadlineIn(callTimeoutMs_);
-    if (WriteFrame(socket_.Fd(), request, deadline, -1) != TIoStatus::Ok) Fail("Connection to " + peer_ + " lost");
     std::string payload;
+    if (WriteFrame(socket_.Fd(), request, deadline, -1) != TIoStatus::Ok) {
+      // A server that refused the connection said why before it closed.
+      const bool said = ReadFrame(socket_.Fd(), payload, kMaxFrameSize, DeadlineIn(0), -1).Status == TIoStatus::Ok;
+      socket_.Close();
+      closedReason_ = "Connection to " + peer_ + " lost";
+      if (said) return ApplyReply(payload, args);
+      throw EOleError(closedReason_);
+    }
     const TFrameRead read = ReadFrame(socket_.Fd(), payload, kMaxFrameSize, deadline, -1);
     if (read.Status == TIoStatus::TimedOut)
       Fail("No reply from " + peer_ + " within " + std::to_string(callTimeoutMs_) + " ms");
@@ -269,13 +364,13 @@ class TAutomationProxy : public IDispatch {
     }
     if (reply[0].AsInteger() != kReplyOk || !IsList(reply[2], -1)) Fail("Malformed reply from " + peer_);
     const Variant& changed = reply[2];
-    for (int i = 0; i <= changed.HighBound(1); ++i) {
-      const Variant& pair = changed[i];
+    const std::vector<Variant> pairs = ListToVector(changed);
+    for (const Variant& pair : pairs) {
       if (!IsList(pair, 2) || pair[0].VarType() != varInteger || pair[0].AsInteger() < 0 ||
           static_cast<std::size_t>(pair[0].AsInteger()) >= args.size())
         Fail("Malformed reply from " + peer_);
     }
-    for (int i = 0; i <= changed.HighBound(1); ++i) args[static_cast<std::size_t>(changed[i][0].AsInteger())] = changed[i][1];
+    for (const Variant& pair : pairs) args[static_cast<std::size_t>(pair[0].AsInteger())] = pair[1];
     return reply[1];
   }
 

@@ -16,11 +16,21 @@
 
 #include "platform/rtl/Variant.h"
 
+class TSocket;
+
 inline constexpr std::uint32_t kMaxFrameSize = 64u << 20;  // payload bytes
 inline constexpr int kDefaultConnectTimeoutMs = 5000;
 inline constexpr int kDefaultCallTimeoutMs = 60000;
 // A request frame that has begun must be complete within this time on the server.
 inline constexpr int kDefaultFrameTimeoutMs = 30000;
+// Connections a server serves at once; one more is refused at once.
+inline constexpr int kDefaultMaxConnections = 256;
+// A connection without a request for this long is closed (a user may leave a form
+// open over a meeting, so this is long).
+inline constexpr int kDefaultIdleTimeoutMs = 30 * 60 * 1000;
+// What decoding one request may build on the server (requests are commands and
+// texts, far below this).
+inline constexpr std::size_t kMaxRequestDecodedSize = std::size_t{128} << 20;
 
 // A request that does not decode or has the wrong shape; the server answers it with a
 // failure and closes that connection.
@@ -30,8 +40,16 @@ QX_EXCEPTION(EFrameError, Exception);
 // of the call becomes a failure reply; EFrameError when the payload is malformed.
 std::string HandleRequestFrame(IDispatch& target, std::string_view payload);
 
+// True while this thread serves a call of a TAutomationServer whose client has gone
+// or whose server is stopping: a long call asks now and then and ends early. False on
+// any other thread.
+bool CallAbandoned();
+
 // Serves automation calls: every accepted connection gets its own object from the
-// factory and its own thread, and keeps the object until it closes.
+// factory and its own thread, and keeps the object until it closes. Beyond the
+// connection limit, or when no thread can be made, a connection is refused at once:
+// it gets a failure reply naming the reason and is closed. Whatever goes wrong inside
+// a connection, running out of memory included, ends that connection only.
 class TAutomationServer {
  public:
   explicit TAutomationServer(std::function<DispatchPtr()> factory, std::string bindAddress = "127.0.0.1",
@@ -40,7 +58,10 @@ class TAutomationServer {
   TAutomationServer(const TAutomationServer&) = delete;
   TAutomationServer& operator=(const TAutomationServer&) = delete;
 
-  void SetFrameTimeoutMs(int ms) { frameTimeoutMs_ = ms; }  // before Start
+  // Before Start.
+  void SetFrameTimeoutMs(int ms) { frameTimeoutMs_ = ms; }
+  void SetMaxConnections(int count) { maxConnections_ = count; }
+  void SetIdleTimeoutMs(int ms) { idleTimeoutMs_ = ms; }
   // Gets one line for each connection refused or closed on an error, naming the peer
   // and the reason (never what was sent); called from the connection's thread.
   // Before Start.
@@ -54,7 +75,10 @@ class TAutomationServer {
  private:
   struct Connection;
   void AcceptLoop();
+  void Admit(TSocket accepted);
+  void Refuse(TSocket accepted, const std::string& reason);
   void Serve(Connection& conn);
+  std::string ServeConnection(int fd);
   // Empty when the connection ended in order; else why it was closed.
   std::string ServeRequests(int fd, IDispatch& object);
   void LogLine(const std::string& line) const;
@@ -64,6 +88,8 @@ class TAutomationServer {
   std::string bindAddress_;
   std::uint16_t port_;
   int frameTimeoutMs_ = kDefaultFrameTimeoutMs;
+  int maxConnections_ = kDefaultMaxConnections;
+  int idleTimeoutMs_ = kDefaultIdleTimeoutMs;
   std::function<void(const std::string&)> log_;
   int listenFd_ = -1;
   int wakeFd_ = -1;  // readable once stopping: wakes every waiting thread

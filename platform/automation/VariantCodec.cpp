@@ -39,15 +39,17 @@ void EncodeArray(const Variant& v, std::string& out, int depth) {
   out.push_back(static_cast<char>(dims));
   for (int d = 1; d <= dims; ++d) {
     PutLE(out, static_cast<std::int32_t>(v.LowBound(d)));
-    PutLE(out, static_cast<std::uint32_t>(v.HighBound(d) - v.LowBound(d) + 1));
+    PutLE(out, static_cast<std::uint32_t>(std::int64_t{v.HighBound(d)} - v.LowBound(d) + 1));
   }
+  // 64-bit counters: a high bound of INT_MAX must end the loop, not overflow it.
   if (dims == 1) {
-    for (int i = v.LowBound(1); i <= v.HighBound(1); ++i) Encode(v[i], out, depth + 1);
+    for (std::int64_t i = v.LowBound(1); i <= v.HighBound(1); ++i) Encode(v[static_cast<int>(i)], out, depth + 1);
     return;
   }
   if (v.HighBound(2) < v.LowBound(2)) return;
-  for (int i = v.LowBound(1); i <= v.HighBound(1); ++i)
-    for (int j = v.LowBound(2); j <= v.HighBound(2); ++j) Encode(v.At(i, j), out, depth + 1);
+  for (std::int64_t i = v.LowBound(1); i <= v.HighBound(1); ++i)
+    for (std::int64_t j = v.LowBound(2); j <= v.HighBound(2); ++j)
+      Encode(v.At(static_cast<int>(i), static_cast<int>(j)), out, depth + 1);
 }
 
 void Encode(const Variant& v, std::string& out, int depth) {
@@ -77,7 +79,7 @@ void Encode(const Variant& v, std::string& out, int depth) {
 // Reads from a byte range; every count is checked against the bytes that are left.
 class Decoder {
  public:
-  explicit Decoder(std::string_view bytes) : bytes_(bytes) {}
+  Decoder(std::string_view bytes, std::size_t budget) : bytes_(bytes), budget_(budget), limit_(budget) {}
   bool AtEnd() const { return pos_ == bytes_.size(); }
   Variant Value(int depth);
 
@@ -85,6 +87,10 @@ class Decoder {
   std::size_t Left() const { return bytes_.size() - pos_; }
   void Need(std::size_t n) const {
     if (Left() < n) throw EVariantCodecError("Encoded Variant ends early");
+  }
+  void Spend(std::size_t cost) {
+    if (cost > budget_) throw EVariantCodecError("Decoded values pass the limit of " + std::to_string(limit_) + " bytes");
+    budget_ -= cost;
   }
   template <typename T>
   T Get() {
@@ -108,11 +114,14 @@ class Decoder {
 
   std::string_view bytes_;
   std::size_t pos_ = 0;
+  std::size_t budget_;
+  const std::size_t limit_;
 };
 
 std::string Decoder::Text() {
   auto count = Get<std::uint32_t>();
   Need(count);
+  Spend(count);
   std::string text(bytes_.substr(pos_, count));
   pos_ += count;
   return text;
@@ -121,6 +130,7 @@ std::string Decoder::Text() {
 std::u16string Decoder::Wide() {
   auto count = Get<std::uint32_t>();
   Need(std::size_t{count} * 2);
+  Spend(std::size_t{count} * 2);
   std::u16string text(count, u'\0');
   for (auto& unit : text) unit = static_cast<char16_t>(Get<std::uint16_t>());
   return text;
@@ -144,20 +154,23 @@ Variant Decoder::Array(int depth) {
   for (int d = 0; d < dims; ++d) Bounds(low[d], high[d], count[d]);
   // Every element takes at least its two-byte type code.
   if (std::uint64_t{count[0]} * count[1] > Left() / 2) throw EVariantCodecError("Array larger than its encoding");
+  // The elements' own Variants are spent before the array is made.
+  Spend(static_cast<std::size_t>(std::uint64_t{count[0]} * count[1]) * sizeof(Variant));
   if (dims == 1) {
     Variant array = Variant::CreateArray({low[0], high[0]});
-    for (int i = low[0]; i <= high[0]; ++i) array[i] = Value(depth + 1);
+    for (std::int64_t i = low[0]; i <= high[0]; ++i) array[static_cast<int>(i)] = Value(depth + 1);
     return array;
   }
   Variant array = Variant::CreateArray({low[0], high[0], low[1], high[1]});
   if (count[1] == 0) return array;  // no rows to walk, however many are announced
-  for (int i = low[0]; i <= high[0]; ++i)
-    for (int j = low[1]; j <= high[1]; ++j) array.At(i, j) = Value(depth + 1);
+  for (std::int64_t i = low[0]; i <= high[0]; ++i)
+    for (std::int64_t j = low[1]; j <= high[1]; ++j) array.At(static_cast<int>(i), static_cast<int>(j)) = Value(depth + 1);
   return array;
 }
 
 Variant Decoder::Value(int depth) {
   const auto type = Get<std::uint16_t>();
+  Spend(kDecodedValueCost);
   switch (type) {
     case varEmpty: return Variant();
     case varNull: return Variant::Null();
@@ -188,8 +201,8 @@ std::string EncodeVariant(const Variant& value) {
   return out;
 }
 
-Variant DecodeVariant(std::string_view bytes) {
-  Decoder decoder(bytes);
+Variant DecodeVariant(std::string_view bytes, std::size_t budget) {
+  Decoder decoder(bytes, budget);
   Variant value;
   try {
     value = decoder.Value(0);

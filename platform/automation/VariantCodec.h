@@ -21,8 +21,15 @@ QX_EXCEPTION(EVariantCodecError, EConvertError);
 // Arrays nest at most this deep (deeper input would exhaust the stack).
 inline constexpr int kMaxVariantNesting = 64;
 
+// Decoding counts what it builds: each value costs kDecodedValueCost bytes (the block
+// behind its Variant) plus the bytes of its text, each array its element slots. Input
+// of two bytes a value would otherwise take some fifty times its size in memory.
+inline constexpr std::size_t kDecodedValueCost = 96;
+inline constexpr std::size_t kDefaultDecodeBudget = std::size_t{512} << 20;
+
 std::string EncodeVariant(const Variant& value);
 void AppendEncodedVariant(const Variant& value, std::string& out);
 
-// Decodes exactly one value that fills all of `bytes`.
-Variant DecodeVariant(std::string_view bytes);
+// Decodes exactly one value that fills all of `bytes`; EVariantCodecError when what it
+// builds would cost more than `budget` bytes.
+Variant DecodeVariant(std::string_view bytes, std::size_t budget = kDefaultDecodeBudget);

@@ -313,7 +313,7 @@ bool TDataSet::Locate(std::string_view keyFields, const Variant& keyValues, TLoc
   const std::vector<int> columns = ColumnsOf(keyFields);
   std::vector<Variant> keys;
   if (keyValues.IsArray() && keyValues.DimCount() == 1) {
-    for (int i = keyValues.LowBound(1); i <= keyValues.HighBound(1); ++i) keys.push_back(keyValues[i]);
+    for (std::int64_t i = keyValues.LowBound(1); i <= keyValues.HighBound(1); ++i) keys.push_back(keyValues[static_cast<int>(i)]);
   } else {
     keys.push_back(keyValues);
   }

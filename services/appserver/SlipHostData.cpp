@@ -135,9 +135,9 @@ Variant TFieldReader::Read(const TSqliteStmt& stmt, int column) {
 void BindParams(TSqliteStmt& stmt, const Variant& params) {
   if (params.IsEmpty() || params.IsNull()) return;
   if (!params.IsArray()) throw EDatabaseError("Provider parameters must be an array of [name, value] pairs");
-  for (int i = params.LowBound(); i <= params.HighBound(); ++i) {
-    const Variant& pair = params[i];
-    if (!pair.IsArray() || pair.HighBound() - pair.LowBound() < 1)
+  for (std::int64_t i = params.LowBound(); i <= params.HighBound(); ++i) {
+    const Variant& pair = params[static_cast<int>(i)];
+    if (!pair.IsArray() || std::int64_t{pair.HighBound()} - pair.LowBound() < 1)
       throw EDatabaseError("Provider parameters must be an array of [name, value] pairs");
     std::string name = VarToStr(pair[pair.LowBound()]);
     if (!stmt.BindByName(name, pair[pair.LowBound() + 1])) throw EDatabaseError("Unknown parameter " + name);
