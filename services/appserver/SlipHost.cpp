@@ -1,13 +1,16 @@
 #include "services/appserver/SlipHost.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "platform/automation/Transport.h"
 #include "platform/text/Dbcs.h"
 #include "platform/text/Gb.h"
 #include "services/appserver/Args.h"
 #include "services/appserver/SqlTrace.h"
 #include "services/sqlite/JoinScope.h"
 #include "services/sqlite/OuterJoinMarks.h"
+#include "services/sqlite/SqlGuard.h"
 #include "services/sqlite/SqlText.h"
 #include "services/sqlite/SqliteDb.h"
 
@@ -27,7 +30,30 @@ int ParseSqlType(std::string_view text) {
   throw Exception("the SQL dialect must be 0 or 1, not \"" + std::string(text) + "\"");
 }
 
+const TPrintCountColumn* FindPrintCount(const std::vector<TPrintCountColumn>& list, std::string_view table,
+                                        std::string_view column) {
+  for (const TPrintCountColumn& c : list)
+    if (DbcsSameText(c.Table, table) && DbcsSameText(c.Column, column)) return &c;
+  return nullptr;
+}
+
 }  // namespace
+
+std::vector<TPrintCountColumn> ParsePrintCountColumns(std::string_view text) {
+  std::vector<TPrintCountColumn> list;
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t end = std::min(text.find(',', at), text.size());
+    std::string_view item = text.substr(at, end - at);
+    std::size_t dot = item.find('.');
+    TPrintCountColumn c;
+    if (dot != std::string_view::npos) c = {std::string(item.substr(0, dot)), std::string(item.substr(dot + 1))};
+    if (!IsPlainIdentifier(c.Table) || !IsPlainIdentifier(c.Column))
+      throw Exception("a print-count column is written TABLE.COLUMN, not \"" + std::string(item) + "\"");
+    list.push_back(std::move(c));
+    at = end + 1;
+  }
+  return list;
+}
 
 TSlipHostConfig SlipHostConfigFromEnvironment() {
   TSlipHostConfig config;
@@ -42,6 +68,13 @@ TSlipHostConfig SlipHostConfigFromEnvironment() {
   }
   if (const char* trace = std::getenv("QX_APPSERVER_TRACE"); trace && *trace)
     config.Trace = std::make_shared<TSqlTrace>(trace);
+  if (const char* counts = std::getenv("QX_APPSERVER_PRINTCOUNTS"); counts && *counts) {
+    try {
+      config.PrintCounts = ParsePrintCountColumns(counts);
+    } catch (const Exception& e) {
+      throw Exception("QX_APPSERVER_PRINTCOUNTS: " + e.Message());
+    }
+  }
   return config;
 }
 
@@ -51,6 +84,7 @@ TSlipHost::TSlipHost(TSlipHostConfig config) : config_(std::move(config)) {
     throw Exception("SlipHost: the SQL dialect must be 0 or 1, not " + std::to_string(config_.SqlType));
   db_ = std::make_unique<TSqliteDb>(config_.DatabaseFile);
   db_->Query("SELECT 1 FROM ADMMF LIMIT 1");  // not a database, or not the company's: fail now
+  guard_ = std::make_unique<TSqlGuard>(*db_, config_.StatementMs, CallAbandoned);
 }
 
 TSlipHost::~TSlipHost() = default;
@@ -233,38 +267,45 @@ int TSlipHost::UpdatePrintCount(const Variant& params) {
   std::string bare = StartsText("$$", table) ? table.substr(2) : table;
   if (!IsPlainIdentifier(bare) || !IsPlainIdentifier(column))
     throw Exception("UpdatePrintCount: invalid table or column name");
+  if (!FindPrintCount(config_.PrintCounts, bare, column))
+    throw Exception("UpdatePrintCount: " + bare + "." + column + " is not a print-count column of this server");
   if (Trim(condition).empty()) throw Exception("UpdatePrintCount: a condition is required");
   std::string sql = "UPDATE " + table + " SET " + column + " = COALESCE(CAST(" + column + " AS INTEGER), 0) + 1 WHERE " +
                     condition;
-  PrepareClientSql(sql).Run();
-  return db_->Changes();
+  const TSqlScope scope{TSqlAccess::OneColumn, bare, column};
+  return guard_->Run([&] {
+    PrepareClientSql(sql, scope).Run();
+    return db_->Changes();
+  });
 }
 
 int TSlipHost::RunFreeSQL(const Variant& sql) {
   RequireLogin();
   std::string text = DbText(sql);
   Trace("RunFreeSQL", "", text);
-  TSqliteStmt stmt = PrepareClientSql(text);
-  if (!stmt.ReturnsRows()) {
-    stmt.Run();
-    return db_->Changes();
-  }
-  int rows = 0;
-  while (stmt.Step()) ++rows;
-  return rows;
+  return guard_->Run([&] {
+    TSqliteStmt stmt = PrepareClientSql(text, TSqlScope{TSqlAccess::ReadWrite, {}, {}});
+    if (!stmt.ReturnsRows()) {
+      stmt.Run();
+      return db_->Changes();
+    }
+    int rows = 0;
+    while (stmt.Step()) ++rows;
+    return rows;
+  });
 }
 
 void TSlipHost::Trace(std::string_view method, std::string_view provider, std::string_view text) {
   if (config_.Trace) config_.Trace->Write(method, provider, text);
 }
 
-TSqliteStmt TSlipHost::PrepareClientSql(std::string_view sql) {
+TSqliteStmt TSlipHost::PrepareClientSql(std::string_view sql, const TSqlScope& scope) {
   auto hasColumn = [this](std::string_view t, std::string_view c) { return HasColumn(t, c); };
   std::string text = ResolveTablePrefix(sql, config_.TablePrefix);
   if (config_.SqlType == 1) text = RewriteOuterJoinMarks(text, hasColumn);
   text = QualifyJoinColumns(text, hasColumn);
   std::string_view tail;
-  TSqliteStmt stmt = db_->Prepare(text, &tail);
+  TSqliteStmt stmt = guard_->Prepare(text, scope, &tail);
   if (!db_->HoldsNoStatement(tail)) throw Exception("SlipHost: the SQL text must hold one statement only");
   return stmt;
 }

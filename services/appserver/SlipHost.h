@@ -8,17 +8,29 @@
 // as 8-bit text of the database. SQL text that the client sends is run as given,
 // after "$$" became the table-owner prefix; it must hold one statement. Every value
 // the server puts into SQL on its own is bound as a parameter.
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rtl/Variant.h"
 
 class TSqliteDb;
 class TSqliteStmt;
+class TSqlGuard;
 class TSqlTrace;
+struct TSqlScope;
+
+// A count column that UpdatePrintCount may raise.
+struct TPrintCountColumn {
+  std::string Table, Column;  // without "$$"
+};
+
+// "TABLE.COLUMN,TABLE.COLUMN"; raises for anything else.
+std::vector<TPrintCountColumn> ParsePrintCountColumns(std::string_view text);
 
 struct TSlipHostConfig {
   TSlipHostConfig() = default;
@@ -31,11 +43,21 @@ struct TSlipHostConfig {
   // LEFT JOIN, 1 comma-separated FROM lists with "(+)" marks, checked and rewritten.
   int SqlType = 0;
   std::shared_ptr<TSqlTrace> Trace;  // the SQL texts received; none when empty
+  // Limits on client SQL: the time of one statement, and the rows and bytes of one
+  // data packet (a value counts its bytes as it travels, at least kMinValueBytes).
+  int StatementMs = 60000;
+  std::size_t MaxPacketRows = 1000000;
+  std::size_t MaxPacketBytes = std::size_t{64} << 20;
+  // The print counts of the report's layouts and of the send-out.
+  std::vector<TPrintCountColumn> PrintCounts = {{"RMATA", "TA019"}, {"RMATA", "TA040"}};
 };
+
+inline constexpr std::size_t kMinValueBytes = 16;  // for the memory a value takes here
 
 // QX_APPSERVER_DB names the database file, QX_APPSERVER_PREFIX the table-owner prefix,
 // QX_APPSERVER_SQLTYPE the dialect (0 when unset), QX_APPSERVER_TRACE the trace file
-// (opened here: raises when it cannot be).
+// (opened here: raises when it cannot be), QX_APPSERVER_PRINTCOUNTS the print-count
+// columns (ParsePrintCountColumns; the report's when unset).
 TSlipHostConfig SlipHostConfigFromEnvironment();
 
 struct TSlipHostLogin {
@@ -73,7 +95,8 @@ class TSlipHost {
   int RunUpdFlagSQL(const Variant& params);
 
   // [table, count column, condition]: raises the count of the rows the condition
-  // selects; the number of rows.
+  // selects; the number of rows. Only a configured count column, and a condition that
+  // reads its table alone.
   int UpdatePrintCount(const Variant& params);
   // A query gives the number of its rows, any other statement the rows it changed.
   int RunFreeSQL(const Variant& sql);
@@ -88,7 +111,8 @@ class TSlipHost {
 
  private:
   void RequireLogin() const;
-  TSqliteStmt PrepareClientSql(std::string_view sql);
+  TSqliteStmt PrepareClientSql(std::string_view sql, const TSqlScope& scope);
+  TSqliteStmt PrepareQuery(std::string_view provider, std::string_view sql);
   void Trace(std::string_view method, std::string_view provider, std::string_view text);
   bool HasColumn(std::string_view table, std::string_view column);
   bool FormatVersionIs(const std::string& classKey, const std::string& name, const std::string& version);
@@ -97,6 +121,7 @@ class TSlipHost {
 
   TSlipHostConfig config_;
   std::unique_ptr<TSqliteDb> db_;
+  std::unique_ptr<TSqlGuard> guard_;  // on db_
   TSlipHostLogin login_;
   bool connected_ = false;
   std::string schemeUser_, schemeProgram_;

@@ -51,8 +51,11 @@ TEST(SlipHostDaemon, ServesTwoClientsEachWithItsOwnLogin) {
   OleCall(a, "RunFreeSQL", {"update $$RMATA set TA019='6' where TA001='E101' and TA002 in (select TA002 from RMATA "
                             "where TA001='E101' order by TA002 limit 2)"});
   std::string cond = "TA001='E101' and TA019='6'";
-  EXPECT_EQ(OleCall(a, "UpdatePrintCount", {Variant::Of({"$$RMATA", "TA019", cond + " and TA002 = (select min(TA002) "
-                                                         "from RMATA where TA001='E101')"})}).AsInteger(), 1);
+  // A print-count condition reads its own table only: the first document is looked up here.
+  std::string first = TSqliteDb(demo.Path()).Query("select min(TA002) from RMATA where TA001='E101'")[0][0].AsString();
+  EXPECT_EQ(OleCall(a, "UpdatePrintCount", {Variant::Of({"$$RMATA", "TA019", cond + " and TA002 = '" + first + "'"})})
+                .AsInteger(),
+            1);
   EXPECT_EQ(OleCall(b, "UpdatePrintCount", {Variant::Of({"$$RMATA", "TA019", cond})}).AsInteger(), 1);
   EXPECT_EQ(OleCall(b, "RunFreeSQL", {count}).AsInteger(), 2);
 

@@ -1,4 +1,5 @@
 // The providers of the server: rows of a statement as a data packet.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "platform/db/DataPacket.h"
 #include "platform/text/Dbcs.h"
 #include "services/appserver/SlipHost.h"
+#include "services/sqlite/SqlGuard.h"
 #include "services/sqlite/SqliteDb.h"
 
 namespace {
@@ -144,12 +146,46 @@ void BindParams(TSqliteStmt& stmt, const Variant& params) {
   }
 }
 
-Variant Packet(TSqliteStmt& stmt) {
+// Bytes of a value of the current row: a text or blob its bytes, a number 8, Null 0.
+std::size_t ValueSize(const TSqliteStmt& stmt, int column) {
+  using TKind = TSqliteStmt::TColumnKind;
+  switch (stmt.ColumnKind(column)) {
+    case TKind::Null: return 0;
+    case TKind::Text: return stmt.ColumnBytes(column).size();
+    default: return 8;
+  }
+}
+
+// Counts a packet's rows and bytes as they are read, and ends the packet with an
+// error naming the limit it passes.
+class TPacketMeter {
+ public:
+  TPacketMeter(const TSlipHostConfig& config, std::string_view provider) : config_(config), provider_(provider) {}
+  // The statement's current row.
+  void Add(const TSqliteStmt& stmt) {
+    if (++rows_ > config_.MaxPacketRows) Passed(std::to_string(config_.MaxPacketRows) + " rows");
+    // A value travels as its type, a count or number, and its bytes; here it takes at
+    // least kMinValueBytes.
+    for (int c = 0, n = stmt.ColumnCount(); c < n; ++c) bytes_ += std::max(kMinValueBytes, 6 + ValueSize(stmt, c));
+    if (bytes_ > config_.MaxPacketBytes) Passed(std::to_string(config_.MaxPacketBytes) + " bytes");
+  }
+
+ private:
+  [[noreturn]] void Passed(const std::string& limit) const {
+    throw EDatabaseError(provider_ + ": the result passes the limit of " + limit + " per data packet");
+  }
+  const TSlipHostConfig& config_;
+  std::string provider_;
+  std::size_t rows_ = 0, bytes_ = 0;
+};
+
+Variant Packet(TSqliteStmt& stmt, TPacketMeter meter) {
   const int columns = stmt.ColumnCount();
   std::vector<TFieldReader> readers;
   for (int c = 0; c < columns; ++c) readers.emplace_back(DeclaredFieldType(stmt.ColumnDeclType(c)));
   std::vector<std::vector<Variant>> rows;
   while (stmt.Step()) {
+    meter.Add(stmt);
     std::vector<Variant> row;
     row.reserve(static_cast<std::size_t>(columns));
     for (int c = 0; c < columns; ++c) row.push_back(readers[static_cast<std::size_t>(c)].Read(stmt, c));
@@ -170,6 +206,19 @@ Variant Packet(TSqliteStmt& stmt) {
 
 }  // namespace
 
+// A provider's statement: a query of the company's tables, else EDatabaseError.
+TSqliteStmt TSlipHost::PrepareQuery(std::string_view provider, std::string_view sql) {
+  try {
+    TSqliteStmt stmt = PrepareClientSql(sql, TSqlScope{TSqlAccess::Read, {}, {}});
+    if (!stmt.ReturnsRows() || !stmt.ReadOnly())
+      throw EDatabaseError(std::string(provider) + ": the SQL text is not a query");
+    return stmt;
+  } catch (const EDBEngineError& e) {
+    if (IsSqlRefusal(e)) throw EDatabaseError(std::string(provider) + ": " + e.Message());
+    throw;
+  }
+}
+
 std::string& TSlipHost::ProviderSql(std::string_view provider) {
   return providerSql_[DbcsUpper(provider)];
 }
@@ -180,7 +229,7 @@ Variant TSlipHost::SchemeRecords() {
       "WHERE CREATOR = ? AND PROGRAMME = ? ORDER BY NCONDITION");
   std::vector<Variant> keys = {schemeUser_, schemeProgram_};
   stmt.BindAll(keys);
-  return Packet(stmt);
+  return Packet(stmt, TPacketMeter(config_, "pvdConSave"));
 }
 
 Variant TSlipHost::GetRecords(std::string_view provider, std::string_view commandText, const Variant& params) {
@@ -193,11 +242,11 @@ Variant TSlipHost::GetRecords(std::string_view provider, std::string_view comman
   if (!IsReportProvider(provider)) throw EDatabaseError("Unknown provider " + std::string(provider));
   std::string sql = commandText.empty() ? ProviderSql(provider) : std::string(commandText);
   if (sql.empty()) throw EDatabaseError(std::string(provider) + ": no SQL to run");
-  TSqliteStmt stmt = PrepareClientSql(sql);
-  if (!stmt.ReturnsRows() || !stmt.ReadOnly())
-    throw EDatabaseError(std::string(provider) + ": the SQL text is not a query");
-  BindParams(stmt, params);
-  return Packet(stmt);
+  return guard_->Run([&] {
+    TSqliteStmt stmt = PrepareQuery(provider, sql);
+    BindParams(stmt, params);
+    return Packet(stmt, TPacketMeter(config_, provider));
+  });
 }
 
 Variant TSlipHost::DataRequest(std::string_view provider, const Variant& data) {

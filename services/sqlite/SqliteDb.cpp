@@ -156,6 +156,8 @@ bool TSqliteStmt::ReturnsRows() const { return ColumnCount() > 0; }
 
 bool TSqliteStmt::ReadOnly() const { return sqlite3_stmt_readonly(stmt_) != 0; }
 
+bool TSqliteStmt::IsExplain() const { return sqlite3_stmt_isexplain(stmt_) != 0; }
+
 // ---- TSqliteDb ----
 
 TSqliteDb::TSqliteDb(const std::string& path, TOpenMode mode) {
@@ -171,6 +173,12 @@ TSqliteDb::TSqliteDb(const std::string& path, TOpenMode mode) {
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   sqlite3_extended_result_codes(db_, 1);
+  // Whatever SQL runs here stays with the rows: no writing the schema by hand, no
+  // tokenizer pointers, no extensions.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_TRIGGER_EQP, 0, nullptr);
 }
 
 TSqliteDb::~TSqliteDb() { sqlite3_close(db_); }

@@ -54,6 +54,7 @@ class TSqliteStmt {
   std::vector<Variant> Row() const;
   bool ReturnsRows() const;  // the statement is a query (it has result columns)
   bool ReadOnly() const;     // the statement changes nothing
+  bool IsExplain() const;
 
  private:
   void Check(int rc) const;
