@@ -409,7 +409,7 @@ int Variant::HighBound(int dim) const {
   const Array& a = ArrayOf(rep_, VarType(), 0, kArrayType);
   if (dim < 1 || dim > static_cast<int>(a.bounds.size())) CastError(VarType(), kArrayType);
   const TVarArrayBound& b = a.bounds[static_cast<std::size_t>(dim - 1)];
-  return b.LowBound + b.ElementCount - 1;
+  return static_cast<int>(std::int64_t{b.LowBound} + b.ElementCount - 1);  // no overflow at INT_MAX
 }
 
 const Variant& Variant::operator[](int index) const {

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "demo/DemoDatabase.h"
 #include "platform/db/DataPacket.h"
@@ -312,6 +316,142 @@ TEST_F(SlipHostTest, FreeSqlCountsRowsOrChanges) {
   EXPECT_EQ(host_->RunFreeSQL(Variant("select * from $$QVSMC where MC002='E103'")), 1);
   EXPECT_THROW(host_->RunFreeSQL(Variant("select 1; delete from ADMTA")), Exception);
   EXPECT_EQ(One("SELECT COUNT(*) FROM ADMTA").AsInteger(), 1);
+}
+
+// ---- client SQL under the guard
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(SlipHostTest, HostileStatementsAreRefusedAndChangeNoByte) {
+  const std::string other = demo_->Path() + ".other", copy = demo_->Path() + ".copy";
+  std::ofstream(other, std::ios::binary) << "another file";
+  struct Case {
+    std::string Sql, Reason;
+  };
+  const Case cases[] = {
+      {"DROP TABLE $$RMATB", "changes to the schema are not allowed"},
+      {"CREATE TRIGGER T1 AFTER INSERT ON ADMTA BEGIN DELETE FROM RMATB; END", "changes to the schema are not allowed"},
+      {"PRAGMA writable_schema = 1", "PRAGMA writable_schema is not allowed"},
+      {"UPDATE sqlite_master SET sql = 'x' WHERE name = 'RMATB'", "sqlite_master may not be modified"},
+      {"VACUUM INTO '" + copy + "'", "VACUUM is not allowed"},
+      {"ATTACH '" + other + "' AS other", "ATTACH and DETACH are not allowed"},
+      {"PRAGMA user_version = 7", "PRAGMA user_version is not allowed"},
+      {"BEGIN IMMEDIATE", "transactions are the server's"},
+      {"SELECT fts3_tokenizer('simple')", "the function fts3_tokenizer is not allowed"},
+      {"SELECT fts3_tokenizer('mine', x'4141414141414141')", "the function fts3_tokenizer is not allowed"},
+      {"SELECT zeroblob(900000000)", "the function zeroblob is not allowed"},
+      {"SELECT load_extension('/tmp/x.so')", "the function load_extension is not allowed"},
+  };
+  const std::string before = FileBytes(demo_->Path()), wal = FileBytes(demo_->Path() + "-wal");
+  for (const Case& c : cases) {
+    try {
+      host_->RunFreeSQL(Variant(c.Sql));
+      ADD_FAILURE() << "accepted: " << c.Sql;
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message().find(c.Reason), std::string::npos) << c.Sql << ": " << e.Message();
+    }
+  }
+  // A provider is read-only by the same rules.
+  EXPECT_THROW(host_->GetRecords("pvdTemp", "SELECT * FROM sqlite_master", Variant()), EDatabaseError);
+  EXPECT_EQ(FileBytes(demo_->Path()), before);
+  EXPECT_EQ(FileBytes(demo_->Path() + "-wal"), wal);
+  EXPECT_EQ(FileBytes(other), "another file");
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  EXPECT_EQ(One("PRAGMA integrity_check"), Variant("ok"));
+  // Another client still writes: no transaction was left open.
+  TSlipHost second(TSlipHostConfig{demo_->Path(), ""});
+  second.Connect(Login("DS"));
+  EXPECT_EQ(second.RunFreeSQL(Variant("delete from $$ADMTA where TA001 = 'none'")), 0);
+}
+
+TEST_F(SlipHostTest, PrintCountsReachTheirConfiguredColumnAndNothingElse) {
+  const std::string doc = One("SELECT TA002 FROM RMATA WHERE TA001='E101' LIMIT 1").AsString();
+  const std::string mine = "TA001='E101' and TA002='" + doc + "'";
+  struct Case {
+    Variant Params;
+    const char* Reason;
+  };
+  const Case cases[] = {
+      {Variant::Of({"$$ADMMF", "MF004", "1=1"}), "ADMMF.MF004 is not a print-count column"},
+      {Variant::Of({"$$RMATA", "TA020", mine}), "RMATA.TA020 is not a print-count column"},
+      {Variant::Of({"$$RMATA", "TA019", mine + " OR TA002 IN (SELECT MF001 FROM ADMMF)"}), "only RMATA may be read"},
+      {Variant::Of({"$$RMATA", "TA019", "TA001 = (SELECT min(TA001) FROM RMATA)"}), "a subquery"},
+      {Variant::Of({"$$RMATA", "TA019", mine + " and fts3_tokenizer('simple') IS NOT NULL"}), "fts3_tokenizer"},
+  };
+  const int before = One("SELECT SUM(CAST(TA019 AS INTEGER)) FROM RMATA").AsInteger();
+  for (const Case& c : cases) {
+    try {
+      host_->UpdatePrintCount(c.Params);
+      ADD_FAILURE() << c.Reason;
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message().find(c.Reason), std::string::npos) << e.Message();
+    }
+  }
+  EXPECT_EQ(One("SELECT SUM(CAST(TA019 AS INTEGER)) FROM RMATA").AsInteger(), before);
+  // Another server's layouts count elsewhere.
+  TSlipHostConfig config(demo_->Path(), "");
+  config.PrintCounts = ParsePrintCountColumns("ADMTA.FLAG,RMATA.TA040");
+  TSlipHost other(config);
+  other.Connect(Login("DS"));
+  EXPECT_THROW(other.UpdatePrintCount(Variant::Of({"$$RMATA", "TA019", mine})), Exception);
+  EXPECT_EQ(other.UpdatePrintCount(Variant::Of({"$$RMATA", "TA040", mine})), 1);
+  for (const char* bad : {"RMATA", "RMATA.TA019,", "RMATA.TA 019", ""})
+    EXPECT_THROW(ParsePrintCountColumns(bad), Exception) << bad;
+}
+
+TEST_F(SlipHostTest, RunawayAndOversizedWorkEndsWithAnErrorNamingItsLimit) {
+  TSlipHostConfig config(demo_->Path(), "");
+  config.StatementMs = 200;
+  config.MaxPacketRows = 5;
+  TSlipHost limited(config);
+  limited.Connect(Login("DS"));
+  const std::string runaway = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c";
+  struct Case {
+    std::function<void()> Call;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {[&] { limited.RunFreeSQL(Variant(runaway)); }, "SQL stopped: the statement ran past the limit of 200 ms"},
+      {[&] { limited.GetRecords("pvdTemp", "SELECT count(*) FROM (" + runaway + ")", Variant()); },
+       "SQL stopped: the statement ran past the limit of 200 ms"},
+      {[&] { limited.GetRecords("Provider1", "SELECT * FROM $$RMATB", Variant()); },
+       "Provider1: the result passes the limit of 5 rows per data packet"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.Call();
+      ADD_FAILURE() << c.Message;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), c.Message);
+    }
+  }
+  config.MaxPacketRows = 1000000;
+  config.MaxPacketBytes = 100000;
+  TSlipHost small(config);
+  small.Connect(Login("DS"));
+  EXPECT_THROW(small.GetRecords("pvdTemp", "SELECT x, substr(x || '" + std::string(200, 'y') + "', 1, 150) FROM (" +
+                                               runaway + " LIMIT 10000)",
+                                Variant()),
+               EDatabaseError);
+  EXPECT_EQ(TDataPacketReader(small.GetRecords("pvdTemp", runaway + " LIMIT 100", Variant())).RowCount(), 100);
+  // The connection goes on after each.
+  EXPECT_EQ(limited.RunFreeSQL(Variant("select * from $$ADMMQ where MQ002='E103'")), 1);
+}
+
+TEST_F(SlipHostTest, ArgumentArraysAtTheEndOfTheIntegerRangeAreRead) {
+  Variant pair = Variant::CreateArray({INT_MAX - 1, INT_MAX});
+  pair[INT_MAX - 1] = "type";
+  pair[INT_MAX] = "E103";
+  Variant params = Variant::CreateArray({INT_MAX, INT_MAX});
+  params[INT_MAX] = pair;
+  TDataPacketReader packet(host_->GetRecords("pvdTemp", "SELECT MQ002 FROM $$CMSMQ WHERE MQ001 = :type", params));
+  EXPECT_EQ(packet.RowCount(), 1);
+  Variant keys = Variant::CreateArray({INT_MAX, INT_MAX});
+  keys[INT_MAX] = "DS";
+  EXPECT_THROW(host_->LoadTable(keys), Exception);  // element 1 is missing, found without wrapping round
 }
 
 // ---- the second SQL dialect

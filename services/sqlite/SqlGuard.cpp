@@ -53,6 +53,12 @@ bool IsSchemaChange(int action) {
   }
 }
 
+bool IsSchemaTable(std::string_view name) {
+  for (const char* t : {"sqlite_master", "sqlite_temp_master", "sqlite_schema", "sqlite_temp_schema"})
+    if (DbcsSameText(name, t)) return true;
+  return false;
+}
+
 // The statements the authorizer is never asked about.
 std::string UnseenStatement(std::string_view sql) {
   for (const TSqlToken& token : TokenizeSql(sql)) {
@@ -104,6 +110,7 @@ TSqliteStmt TSqlGuard::Prepare(std::string_view sql, const TSqlScope& scope, std
   if (std::string word = UnseenStatement(sql); !word.empty()) Refuse(word + " is not allowed");
   scope_ = &scope;
   denied_.clear();
+  deniedStatement_ = false;
   try {
     TSqliteStmt stmt = db_.Prepare(sql, tail);
     scope_ = nullptr;
@@ -118,8 +125,12 @@ TSqliteStmt TSqlGuard::Prepare(std::string_view sql, const TSqlScope& scope, std
 
 bool TSqlGuard::IsCompanyTable(std::string_view name) const { return tables_.count(DbcsUpper(name)) > 0; }
 
-int TSqlGuard::Deny(std::string reason) {
-  if (denied_.empty()) denied_ = std::move(reason);
+int TSqlGuard::Deny(std::string reason, bool ofTheStatement) {
+  // What the statement is tells more than the tables it touches on the way.
+  if (denied_.empty() || (ofTheStatement && !deniedStatement_)) {
+    denied_ = std::move(reason);
+    deniedStatement_ = ofTheStatement;
+  }
   return SQLITE_DENY;
 }
 
@@ -141,29 +152,37 @@ int TSqlGuard::Check(int action, std::string_view a, std::string_view b, std::st
   switch (action) {
     case SQLITE_SELECT:
     case SQLITE_RECURSIVE:
-      return oneColumn ? Deny("a subquery is not allowed here") : SQLITE_OK;
+      return oneColumn ? Deny("a subquery or another table is not allowed here", true) : SQLITE_OK;
     case SQLITE_READ:
+      // No column: count(*), also of a subquery's rows, which have no table of their own.
+      if (b.empty() && !oneColumn) return SQLITE_OK;
       return table();
     case SQLITE_INSERT:
     case SQLITE_DELETE:
-      return writes ? table() : Deny("only a query is allowed here");
+      // CREATE asks for its schema row before it asks for itself.
+      if (IsSchemaTable(a)) return Deny("changes to the schema are not allowed", true);
+      if (table() != SQLITE_OK) return SQLITE_DENY;
+      return writes ? SQLITE_OK : Deny("only a query is allowed here", true);
     case SQLITE_UPDATE:
       if (oneColumn && !(DbcsSameText(a, scope.Table) && DbcsSameText(b, scope.Column)))
         return Deny("only " + scope.Table + "." + scope.Column + " may be changed here");
-      return writes || oneColumn ? table() : Deny("only a query is allowed here");
+      if (table() != SQLITE_OK) return SQLITE_DENY;
+      return writes || oneColumn ? SQLITE_OK : Deny("only a query is allowed here", true);
     case SQLITE_FUNCTION:
       return AllowedFunctions().count(DbcsLower(b)) ? SQLITE_OK
                                                     : Deny("the function " + std::string(b) + " is not allowed");
     case SQLITE_PRAGMA:
-      return !oneColumn && IsDescribingPragma(a) ? SQLITE_OK : Deny("PRAGMA " + std::string(a) + " is not allowed");
+      return !oneColumn && IsDescribingPragma(a) ? SQLITE_OK
+                                                 : Deny("PRAGMA " + std::string(a) + " is not allowed", true);
     case SQLITE_TRANSACTION:
     case SQLITE_SAVEPOINT:
-      return Deny("transactions are the server's (" + std::string(a) + ")");
+      return Deny("transactions are the server's (" + std::string(a) + ")", true);
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
-      return Deny("ATTACH and DETACH are not allowed");
+      return Deny("ATTACH and DETACH are not allowed", true);
     default:
-      return Deny(IsSchemaChange(action) ? "changes to the schema are not allowed" : "the statement is not allowed");
+      return Deny(IsSchemaChange(action) ? "changes to the schema are not allowed" : "the statement is not allowed",
+                  true);
   }
 }
 

@@ -71,7 +71,7 @@ class TSqlGuard {
   static int Progress(void* self);
   static int Busy(void* self, int count);
   int Check(int action, std::string_view a, std::string_view b, std::string_view db);
-  int Deny(std::string reason);
+  int Deny(std::string reason, bool ofTheStatement = false);
   bool IsCompanyTable(std::string_view name) const;
   void RaiseInterruptReason();
 
@@ -81,6 +81,7 @@ class TSqlGuard {
   std::set<std::string, std::less<>> tables_;  // upper case
   const TSqlScope* scope_ = nullptr;           // while a client statement is prepared
   std::string denied_;                         // why the authorizer said no
+  bool deniedStatement_ = false;               // for what the statement is, not what it touches
   bool clockRunning_ = false;
   std::chrono::steady_clock::time_point deadline_, nextAsk_, busySince_;
   std::string interrupted_;  // why the progress handler ended a statement
