@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +15,8 @@
 #include "platform/automation/VariantCodec.h"
 
 namespace {
+
+std::atomic<int> gAbandonedCalls{0};  // calls of "Wait" that saw their client leave
 
 // One per connection: the login state must not leak between clients.
 class TSession : public TAutoObject {
@@ -31,6 +34,20 @@ class TSession : public TAutoObject {
     });
     DefineMethod("Fail", [](std::vector<Variant>&) -> Variant { throw EConvertError("no such document"); });
     DefineMethod("Object", [](std::vector<Variant>&) { return Variant(DispatchPtr(std::make_shared<TSession>())); });
+    DefineMethod("Throw", [](std::vector<Variant>&) -> Variant { throw 42; });  // not even an exception class
+    // [milliseconds, bytes]: a reply of that many bytes after that long.
+    DefineMethod("Slow", [](std::vector<Variant>& args) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(args.at(0).AsInteger()));
+      return Variant(std::string(static_cast<std::size_t>(args.at(1).AsInteger()), 'r'));
+    });
+    // Runs until its client has gone or its server stops (ten seconds at most).
+    DefineMethod("Wait", [](std::vector<Variant>&) {
+      for (int i = 0; i < 1000; ++i) {
+        if (CallAbandoned()) return ++gAbandonedCalls, Variant(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      return Variant(false);
+    });
   }
 
  private:
@@ -196,6 +213,70 @@ TEST_F(TransportTest, ARequestAtTheFrameCapIsSentOneByteMoreIsRefusedBeforeSendi
   EXPECT_EQ(OleCall(proxy, "Echo", {2}).AsInteger(), 2);
 }
 
+TEST_F(TransportTest, AFailureOfAnyKindEndsOnlyItsConnection) {
+  Variant good = Connect();
+  OleCall(good, "Login", {"steady"});
+  Variant bad = Connect();
+  EXPECT_THROW(OleCall(bad, "Throw"), EOleError);
+  EXPECT_EQ(OleGet(good, "User").AsString(), "steady");
+  // A reply too large for a frame is a failed call, said in a small reply.
+  try {
+    OleCall(good, "Slow", {0, static_cast<int>(kMaxFrameSize)});
+    ADD_FAILURE() << "no exception";
+  } catch (const EOleException& e) {
+    EXPECT_NE(e.Message().find("exceeds the limit"), std::string::npos) << e.Message();
+  }
+  EXPECT_EQ(OleGet(good, "User").AsString(), "steady");
+}
+
+TEST(TransportServer, AReplysTimeStartsWhenItIsReady) {
+  TAutomationServer server([] { return std::make_shared<TSession>(); });
+  server.SetFrameTimeoutMs(200);
+  server.Start();
+  Variant proxy = ConnectAutomation("127.0.0.1", server.Port(), 5000, 10000);
+  const int bytes = 20 << 20;  // more than the socket buffers hold
+  EXPECT_EQ(OleCall(proxy, "Slow", {400, bytes}).AsString().size(), static_cast<std::size_t>(bytes));
+}
+
+TEST(TransportServer, ALongCallLearnsThatItsClientLeftOrItsServerStops) {
+  EXPECT_FALSE(CallAbandoned());  // not serving a call
+  TAutomationServer server([] { return std::make_shared<TSession>(); });
+  server.Start();
+  gAbandonedCalls = 0;
+  {
+    TRawPeer peer = TRawPeer::Connect(server.Port());
+    peer.Send(Frame(EncodeVariant(VarArrayOf({0, "Wait", VarArrayOf({})}))));
+  }
+  for (int i = 0; i < 500 && gAbandonedCalls == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(gAbandonedCalls, 1);
+  Variant proxy = ConnectAutomation("127.0.0.1", server.Port(), 5000, 20000);
+  std::thread waiting([&] {
+    try {
+      OleCall(proxy, "Wait");  // its reply may still get out, or not
+    } catch (const EOleError&) {
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto start = std::chrono::steady_clock::now();
+  server.Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  waiting.join();
+  EXPECT_EQ(gAbandonedCalls, 2);
+}
+
+TEST(FrameIo, AnAnnouncedLengthTakesNoMemoryUntilItsBytesArrive) {
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, fds), 0);
+  TSocket reader(fds[0]), writer(fds[1]);
+  ASSERT_EQ(SendBytes(writer.Fd(), Header(kMaxFrameSize) + "ten bytes.", DeadlineIn(1000), -1), TIoStatus::Ok);
+  writer.Close();
+  std::string payload;
+  TFrameRead read = ReadFrame(reader.Fd(), payload, kMaxFrameSize, DeadlineIn(1000), -1);
+  EXPECT_EQ(read.Status, TIoStatus::Closed);
+  EXPECT_EQ(payload, "ten bytes.");
+  EXPECT_LT(payload.capacity(), std::size_t{1} << 20);
+}
+
 TEST(TransportServer, StalledFrameIsDroppedAfterTheFrameTimeout) {
   TAutomationServer server([] { return std::make_shared<TSession>(); });
   server.SetFrameTimeoutMs(100);
@@ -283,6 +364,44 @@ TEST(TransportServer, LogsEachConnectionRefused) {
   std::vector<std::string> lines = log.Wait(1);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "connection from 127.0.0.1:" + peer.LocalPort() + " refused: Cannot open /srv/demo.db");
+}
+
+TEST(TransportServer, ConnectionsBeyondTheLimitAreRefusedAtOnceAndIdleOnesClose) {
+  TLogLines log;
+  TAutomationServer server([] { return std::make_shared<TSession>(); });
+  server.SetMaxConnections(2);
+  server.SetIdleTimeoutMs(1500);
+  server.SetLog(log.Sink());
+  server.Start();
+  Variant a = ConnectAutomation("127.0.0.1", server.Port(), 5000, 5000);
+  Variant b = ConnectAutomation("127.0.0.1", server.Port(), 5000, 5000);
+  OleCall(a, "Login", {"a"});
+  OleCall(b, "Login", {"b"});
+  const std::string refusal = "Connection refused: the server serves at most 2 connections at once";
+  {
+    TRawPeer third = TRawPeer::Connect(server.Port());
+    std::string payload;
+    ASSERT_EQ(third.Read(payload).Status, TIoStatus::Ok);  // at once, without a request
+    EXPECT_EQ(DecodeVariant(payload)[2].AsString(), refusal);
+    EXPECT_EQ(third.Read(payload).Status, TIoStatus::Closed);
+  }
+  Variant fourth = ConnectAutomation("127.0.0.1", server.Port(), 5000, 5000);
+  try {
+    OleCall(fourth, "Echo", {1});
+    ADD_FAILURE() << "served beyond the limit";
+  } catch (const EOleError& e) {
+    EXPECT_EQ(e.Message(), refusal);
+  }
+  EXPECT_EQ(OleCall(a, "Echo", {2}).AsInteger(), 2);
+  // Both go idle; b is closed after the timeout, as a is.
+  std::vector<std::string> lines = log.Wait(4);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_NE(lines[0].find("refused: the server serves at most 2"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[2].find("closed: idle for 1500 ms"), std::string::npos) << lines[2];
+  EXPECT_EQ(server.ConnectionCount(), 0);
+  EXPECT_THROW(OleCall(b, "Echo", {3}), EOleError);
+  Variant later = ConnectAutomation("127.0.0.1", server.Port(), 5000, 5000);
+  EXPECT_EQ(OleCall(later, "Echo", {4}).AsInteger(), 4);
 }
 
 TEST(TransportServer, StopEndsIdleConnectionsAndTheirCallsFail) {

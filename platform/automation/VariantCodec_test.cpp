@@ -87,6 +87,31 @@ TEST(VariantCodec, MalformedInputIsAnErrorWithoutHugeAllocation) {
   for (const std::string& bytes : cases) EXPECT_THROW(DecodeVariant(bytes), EVariantCodecError);
 }
 
+TEST(VariantCodec, BoundsAtTheEndsOfTheIntegerRangeRoundTrip) {
+  Variant last = Variant::CreateArray({INT_MAX, INT_MAX});
+  last[INT_MAX] = Variant("end");
+  Variant corner = Variant::CreateArray({INT_MAX - 1, INT_MAX, INT_MAX, INT_MAX});
+  corner.At(INT_MAX, INT_MAX) = Variant(1);
+  Variant first = Variant::CreateArray({INT_MIN, INT_MIN + 1});
+  for (const Variant& v : {last, corner, first, VarArrayOf({last, corner})})
+    EXPECT_TRUE(DecodeVariant(EncodeVariant(v)) == v);
+}
+
+TEST(VariantCodec, DecodingPastItsBudgetIsAnError) {
+  Variant nulls = Variant::CreateArray({0, 99999});
+  for (int i = 0; i < 100000; ++i) nulls[i] = Variant::Null();
+  const std::string bytes = EncodeVariant(nulls);  // 2 bytes a value, some fifty times that decoded
+  EXPECT_TRUE(DecodeVariant(bytes) == nulls);
+  try {
+    DecodeVariant(bytes, 1 << 20);
+    ADD_FAILURE() << "decoded past the budget";
+  } catch (const EVariantCodecError& e) {
+    EXPECT_EQ(e.Message(), "Decoded values pass the limit of 1048576 bytes");
+  }
+  EXPECT_THROW(DecodeVariant(EncodeVariant(Variant(std::string(1000, 't'))), 1000), EVariantCodecError);
+  EXPECT_NO_THROW(DecodeVariant(EncodeVariant(Variant(std::string(1000, 't'))), 1000 + kDecodedValueCost));
+}
+
 TEST(VariantCodec, NestingBeyondTheLimitIsAnError) {
   std::string deep;
   for (int i = 0; i <= kMaxVariantNesting; ++i) deep += Bytes({0x0C, 0x20, 0x01, 0, 0, 0, 0, 1, 0, 0, 0});
