@@ -89,9 +89,7 @@ const std::set<std::string, std::less<>>& TSqlGuard::AllowedFunctions() {
 
 TSqlGuard::TSqlGuard(TSqliteDb& db, int statementMs, std::function<bool()> abandoned)
     : db_(db), statementTime_(statementMs), abandoned_(std::move(abandoned)) {
-  for (auto& row : db_.Query("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND "
-                             "name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"))
-    tables_.insert(DbcsUpper(VarToStr(row[0])));
+  ReadTables();
   sqlite3* handle = db_.Handle();
   SetLimits(handle);
   sqlite3_set_authorizer(handle, &TSqlGuard::Authorize, this);
@@ -106,20 +104,36 @@ TSqlGuard::~TSqlGuard() {
   sqlite3_busy_handler(handle, nullptr, nullptr);
 }
 
+// The company's tables and views, as the schema holds them now.
+bool TSqlGuard::ReadTables() {
+  std::set<std::string, std::less<>> tables;
+  for (auto& row : db_.Query("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND "
+                             "name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"))
+    tables.insert(DbcsUpper(VarToStr(row[0])));
+  if (tables == tables_) return false;
+  tables_ = std::move(tables);
+  return true;
+}
+
 TSqliteStmt TSqlGuard::Prepare(std::string_view sql, const TSqlScope& scope, std::string_view* tail) {
   if (std::string word = UnseenStatement(sql); !word.empty()) Refuse(word + " is not allowed");
-  scope_ = &scope;
-  denied_.clear();
-  deniedStatement_ = false;
-  try {
-    TSqliteStmt stmt = db_.Prepare(sql, tail);
-    scope_ = nullptr;
-    if (stmt.IsExplain()) Refuse("EXPLAIN is not allowed");
-    return stmt;
-  } catch (const EDBEngineError&) {
-    scope_ = nullptr;
-    if (!denied_.empty()) Refuse(denied_);
-    throw;
+  for (bool again = true;; again = false) {
+    scope_ = &scope;
+    denied_.clear();
+    deniedStatement_ = false;
+    unknownTable_ = false;
+    try {
+      TSqliteStmt stmt = db_.Prepare(sql, tail);
+      scope_ = nullptr;
+      if (stmt.IsExplain()) Refuse("EXPLAIN is not allowed");
+      return stmt;
+    } catch (const EDBEngineError&) {
+      scope_ = nullptr;
+      // A table made since the list was read: once more with the list of now.
+      if (again && unknownTable_ && ReadTables()) continue;
+      if (!denied_.empty()) Refuse(denied_);
+      throw;
+    }
   }
 }
 
@@ -145,7 +159,10 @@ int TSqlGuard::Check(int action, std::string_view a, std::string_view b, std::st
   const bool oneColumn = scope.Access == TSqlAccess::OneColumn;
   const bool writes = scope.Access == TSqlAccess::ReadWrite;
   auto table = [&]() -> int {
-    if (db != "main" || !IsCompanyTable(a)) return Deny(std::string(a) + " is not one of the company's tables");
+    if (db != "main" || !IsCompanyTable(a)) {
+      unknownTable_ = true;
+      return Deny(std::string(a) + " is not one of the company's tables");
+    }
     if (oneColumn && !DbcsSameText(a, scope.Table)) return Deny("only " + scope.Table + " may be read here");
     return SQLITE_OK;
   };

@@ -73,6 +73,7 @@ class TSqlGuard {
   int Check(int action, std::string_view a, std::string_view b, std::string_view db);
   int Deny(std::string reason, bool ofTheStatement = false);
   bool IsCompanyTable(std::string_view name) const;
+  bool ReadTables();  // true when the list changed
   void RaiseInterruptReason();
 
   TSqliteDb& db_;
@@ -82,6 +83,7 @@ class TSqlGuard {
   const TSqlScope* scope_ = nullptr;           // while a client statement is prepared
   std::string denied_;                         // why the authorizer said no
   bool deniedStatement_ = false;               // for what the statement is, not what it touches
+  bool unknownTable_ = false;                  // a table not on the list was named
   bool clockRunning_ = false;
   std::chrono::steady_clock::time_point deadline_, nextAsk_, busySince_;
   std::string interrupted_;  // why the progress handler ended a statement
