@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/automation/Automation.h"
 #include "platform/automation/FrameIo.h"
 #include "platform/automation/Transport.h"
+#include "platform/automation/VariantCodec.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/ProviderProtocol.h"
 #include "services/sqlite/SqliteDb.h"
@@ -147,6 +149,104 @@ TEST(SlipHostDaemon, AnswersInTheDialectItIsGiven) {
   }
   server = Variant();
   EXPECT_EQ(daemon.Stop(), 0);
+}
+
+// A raw connection, for holding a connection idle or leaving in the middle of a call.
+class TRawClient {
+ public:
+  explicit TRawClient(std::uint16_t port) {
+    std::string error;
+    socket_ = ConnectTcp("127.0.0.1", port, DeadlineIn(5000), error);
+    EXPECT_TRUE(socket_.IsOpen()) << error;
+  }
+  void Send(const std::string& method, const Variant& args) {
+    std::string payload = EncodeVariant(VarArrayOf({0, method, args}));
+    EXPECT_EQ(WriteFrame(socket_.Fd(), payload, DeadlineIn(5000), -1), TIoStatus::Ok);
+  }
+  // The status of the next frame and, when one came, its payload.
+  TIoStatus Read(std::string& payload, int timeoutMs) {
+    return ReadFrame(socket_.Fd(), payload, kMaxFrameSize, DeadlineIn(timeoutMs), -1).Status;
+  }
+  void Close() { socket_.Close(); }
+
+ private:
+  TSocket socket_;
+};
+
+TEST(SlipHostDaemon, IdleConnectionsUpToTheLimitLeaveGoodClientsServedAndTimeOut) {
+  TTempDemoDatabase demo;
+  constexpr int kGood = 8, kIdle = 200;
+  TSlipHostDaemon daemon(std::vector<std::string>{demo.Path(), "0", "--max-connections", std::to_string(kIdle + kGood),
+                                                  "--idle-timeout", "3"});
+  const std::uint16_t port = daemon.Port();
+  ASSERT_GT(port, 0);
+  std::vector<std::unique_ptr<TRawClient>> idle;
+  for (int i = 0; i < kIdle; ++i) idle.push_back(std::make_unique<TRawClient>(port));
+  std::atomic<int> replies = 0;
+  std::vector<std::thread> good;
+  for (int k = 0; k < kGood; ++k)
+    good.emplace_back([&] {
+      try {
+        Variant server(ConnectAutomation("127.0.0.1", port));
+        OleCall(server, "Connect", {Login(u"DS")});
+        for (int i = 0; i < 10; ++i) replies += OleCall(server, "RunFreeSQL", {"select * from $$CMSMQ"}).AsInteger() > 0;
+      } catch (const std::exception&) {
+      }
+    });
+  for (std::thread& t : good) t.join();
+  EXPECT_EQ(replies, kGood * 10);
+  {
+    std::vector<std::unique_ptr<TRawClient>> busy;  // every place taken again
+    for (int k = 0; k < kGood; ++k) busy.push_back(std::make_unique<TRawClient>(port));
+    TRawClient beyond(port);
+    std::string payload;
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(beyond.Read(payload, 2000), TIoStatus::Ok);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_NE(DecodeVariant(payload)[2].AsString().find("at most 208 connections"), std::string::npos);
+  }
+  std::string payload;
+  for (auto& client : idle) EXPECT_EQ(client->Read(payload, 10000), TIoStatus::Closed);
+  Variant later(ConnectAutomation("127.0.0.1", port));
+  OleCall(later, "Connect", {Login(u"DS")});
+  later = Variant();
+  EXPECT_EQ(daemon.Stop(), 0);
+}
+
+TEST(SlipHostDaemon, SigtermEndsRunawayStatementsAndTheDaemonInSeconds) {
+  TTempDemoDatabase demo;
+  TSlipHostDaemon daemon(std::vector<std::string>{demo.Path(), "0", "--statement-time", "600"});
+  const std::uint16_t port = daemon.Port();
+  ASSERT_GT(port, 0);
+  const std::string runaway = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c";
+  Variant writer(ConnectAutomation("127.0.0.1", port));
+  OleCall(writer, "Connect", {Login(u"DS")});
+  EXPECT_EQ(OleCall(writer, "RunFreeSQL",
+                    {"insert into $$ADMTA (COMPANY, TA001, TA002) values ('DEMO', 'QXTR17', 'acknowledged')"})
+                .AsInteger(),
+            1);
+  // One client leaves in the middle of its runaway statement, another waits in its own.
+  TRawClient leaving(port);
+  leaving.Send("Connect", VarArrayOf({Login(u"DS")}));
+  std::string payload;
+  ASSERT_EQ(leaving.Read(payload, 5000), TIoStatus::Ok);
+  leaving.Send("RunFreeSQL", VarArrayOf({runaway}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  leaving.Close();
+  std::thread waiting([&] {
+    Variant server(ConnectAutomation("127.0.0.1", port, 5000, 30000));
+    OleCall(server, "Connect", {Login(u"LI")});
+    EXPECT_THROW(OleCall(server, "RunFreeSQL", {runaway}), EOleError);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(daemon.Stop(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  waiting.join();
+  writer = Variant();
+  TSqliteDb db(demo.Path());
+  EXPECT_EQ(db.Query("PRAGMA integrity_check")[0][0], Variant("ok"));
+  EXPECT_EQ(db.Query("SELECT COUNT(*) FROM ADMTA WHERE TA002 = 'acknowledged'")[0][0], Variant(1));
 }
 
 TEST(SlipHostDaemon, RefusesAMissingDatabaseAndBadArguments) {
