@@ -12,11 +12,13 @@
 
 #include "platform/automation/Automation.h"
 #include "platform/automation/FrameIo.h"
+#include "platform/automation/PeerCheck.h"
 #include "platform/automation/VariantCodec.h"
 
 namespace {
 
-enum : int { kReplyOk = 0, kReplyFailed = 1 };
+enum : int { kReplyOk = 0, kReplyFailed = 1, kChallenge = 2, kAnswer = 3 };
+constexpr std::uint32_t kMaxHandshakeFrame = 1024;
 
 bool IsList(const Variant& v, int count) {
   return v.IsArray() && v.DimCount() == 1 && v.LowBound(1) == 0 && (count < 0 || v.HighBound(1) == count - 1);
@@ -255,6 +257,7 @@ void TAutomationServer::Serve(Connection& conn) {
 // A log line when the connection was refused or closed on an error, else ''.
 std::string TAutomationServer::ServeConnection(int fd) {
   const std::string peer = PeerName(fd);  // while the socket is still connected
+  if (!secret_.empty() && !PeerKnowsTheSecret(fd)) return "connection from " + peer + " refused: the peer check failed";
   DispatchPtr object;
   try {
     object = factory_();
@@ -273,6 +276,27 @@ std::string TAutomationServer::ServeConnection(int fd) {
   }
   object.reset();  // the connection's login state ends with it
   return reason.empty() ? reason : "connection from " + peer + " closed: " + reason;
+}
+
+bool TAutomationServer::PeerKnowsTheSecret(int fd) {
+  const TDeadline deadline = DeadlineIn(frameTimeoutMs_);
+  const std::string challenge = NewChallenge();
+  if (WriteFrame(fd, EncodeVariant(VarArrayOf({kChallenge, challenge})), deadline, wakeFd_) != TIoStatus::Ok)
+    return false;
+  std::string payload;
+  bool right = false;
+  if (ReadFrame(fd, payload, kMaxHandshakeFrame, deadline, wakeFd_).Status == TIoStatus::Ok) {
+    try {
+      const Variant answer = DecodeVariant(payload, kMaxHandshakeFrame * kDecodedValueCost);
+      right = IsList(answer, 2) && answer[0].VarType() == varInteger && answer[0].AsInteger() == kAnswer &&
+              answer[1].VarType() == varString && IsRightAnswer(secret_, challenge, answer[1].AsString());
+    } catch (const EVariantCodecError&) {
+    }
+  }
+  const std::string verdict = right ? EncodeVariant(VarArrayOf({kReplyOk, Variant(), VectorToList({})}))
+                                    : FailureReply("EOleError", "Connection refused: the peer check failed");
+  WriteFrame(fd, verdict, deadline, wakeFd_);
+  return right;
 }
 
 std::string TAutomationServer::ServeRequests(int fd, IDispatch& object) {
@@ -357,6 +381,8 @@ class TAutomationProxy : public IDispatch {
     } catch (const EVariantCodecError& e) {
       Fail("Malformed reply from " + peer_ + ": " + e.Message());
     }
+    if (IsList(reply, 2) && reply[0].VarType() == varInteger && reply[0].AsInteger() == kChallenge)
+      Fail("The server " + peer_ + " asks for the shared secret, and none is set here");
     if (!IsList(reply, 3) || reply[0].VarType() != varInteger) Fail("Malformed reply from " + peer_);
     if (reply[0].AsInteger() == kReplyFailed) {
       if (reply[1].VarType() != varString || reply[2].VarType() != varString) Fail("Malformed reply from " + peer_);
@@ -390,10 +416,47 @@ class TAutomationProxy : public IDispatch {
 
 }  // namespace
 
-DispatchPtr ConnectAutomation(std::string host, std::uint16_t port, int connectTimeoutMs, int callTimeoutMs) {
+namespace {
+
+// The client's half of the peer check; EOleError naming why it failed.
+void ProveTheSecret(int fd, const std::string& peer, const std::string& secret, TDeadline deadline) {
+  auto fail = [&](const std::string& why) { throw EOleError("Cannot connect to " + peer + ": " + why); };
+  std::string payload;
+  if (ReadFrame(fd, payload, kMaxHandshakeFrame, deadline, -1).Status != TIoStatus::Ok)
+    fail("the server asked for no shared secret");
+  Variant challenge;
+  try {
+    challenge = DecodeVariant(payload, kMaxHandshakeFrame * kDecodedValueCost);
+  } catch (const EVariantCodecError&) {
+  }
+  if (IsList(challenge, 3) && challenge[0].VarType() == varInteger && challenge[0].AsInteger() == kReplyFailed &&
+      challenge[2].VarType() == varString)
+    fail(challenge[2].AsString());  // refused before the check, e.g. beyond the connection limit
+  if (!IsList(challenge, 2) || challenge[0].VarType() != varInteger || challenge[0].AsInteger() != kChallenge ||
+      challenge[1].VarType() != varString)
+    fail("the server asked for no shared secret");
+  const std::string answer = EncodeVariant(VarArrayOf({kAnswer, ChallengeAnswer(secret, challenge[1].AsString())}));
+  if (WriteFrame(fd, answer, deadline, -1) != TIoStatus::Ok ||
+      ReadFrame(fd, payload, kMaxHandshakeFrame, deadline, -1).Status != TIoStatus::Ok)
+    fail("the connection was lost in the peer check");
+  Variant verdict;
+  try {
+    verdict = DecodeVariant(payload, kMaxHandshakeFrame * kDecodedValueCost);
+  } catch (const EVariantCodecError&) {
+  }
+  if (!IsList(verdict, 3) || verdict[0].VarType() != varInteger || verdict[0].AsInteger() != kReplyOk)
+    fail("the server refused the shared secret");
+}
+
+}  // namespace
+
+DispatchPtr ConnectAutomation(std::string host, std::uint16_t port, int connectTimeoutMs, int callTimeoutMs,
+                              const std::string& secret) {
   const std::string peer = host + ":" + std::to_string(port);
   std::string error;
-  TSocket socket = ConnectTcp(host, port, DeadlineIn(connectTimeoutMs), error);
+  const TDeadline deadline = DeadlineIn(connectTimeoutMs);
+  TSocket socket = ConnectTcp(host, port, deadline, error);
   if (!socket.IsOpen()) throw EOleError("Cannot connect to " + peer + ": " + error);
+  if (!secret.empty()) ProveTheSecret(socket.Fd(), peer, secret, deadline);
   return std::make_shared<TAutomationProxy>(std::move(socket), peer, callTimeoutMs);
 }

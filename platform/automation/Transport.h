@@ -4,6 +4,8 @@
 //   request: [kind (0 method, 1 get, 2 put), name, [args...]]
 //   reply:   [0, result, [[index, value]...]]  changed by-reference arguments
 //            [1, exception class, message]     the call failed
+// A server with a shared secret (PeerCheck.h) first sends [2, challenge]; the client
+// answers [3, answer] and gets [0, Empty, []] or a failure, before any call.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -62,6 +64,8 @@ class TAutomationServer {
   void SetFrameTimeoutMs(int ms) { frameTimeoutMs_ = ms; }
   void SetMaxConnections(int count) { maxConnections_ = count; }
   void SetIdleTimeoutMs(int ms) { idleTimeoutMs_ = ms; }
+  // Every peer must prove it holds `secret` before its first call.
+  void SetSecret(std::string secret) { secret_ = std::move(secret); }
   // Gets one line for each connection refused or closed on an error, naming the peer
   // and the reason (never what was sent); called from the connection's thread.
   // Before Start.
@@ -79,6 +83,7 @@ class TAutomationServer {
   void Refuse(TSocket accepted, const std::string& reason);
   void Serve(Connection& conn);
   std::string ServeConnection(int fd);
+  bool PeerKnowsTheSecret(int fd);
   // Empty when the connection ended in order; else why it was closed.
   std::string ServeRequests(int fd, IDispatch& object);
   void LogLine(const std::string& line) const;
@@ -90,6 +95,7 @@ class TAutomationServer {
   int frameTimeoutMs_ = kDefaultFrameTimeoutMs;
   int maxConnections_ = kDefaultMaxConnections;
   int idleTimeoutMs_ = kDefaultIdleTimeoutMs;
+  std::string secret_;
   std::function<void(const std::string&)> log_;
   int listenFd_ = -1;
   int wakeFd_ = -1;  // readable once stopping: wakes every waiting thread
@@ -100,8 +106,9 @@ class TAutomationServer {
 };
 
 // A proxy object for the server at host:port; calls on it are serialized. EOleError
-// when the connection cannot be made within connectTimeoutMs, and on any call whose
-// reply does not arrive within callTimeoutMs or whose connection is lost; after such
-// a failure the proxy stays closed.
+// when the connection cannot be made within connectTimeoutMs (with a secret: or the
+// server does not take it), and on any call whose reply does not arrive within
+// callTimeoutMs or whose connection is lost; after such a failure the proxy stays
+// closed.
 DispatchPtr ConnectAutomation(std::string host, std::uint16_t port, int connectTimeoutMs = kDefaultConnectTimeoutMs,
-                              int callTimeoutMs = kDefaultCallTimeoutMs);
+                              int callTimeoutMs = kDefaultCallTimeoutMs, const std::string& secret = "");

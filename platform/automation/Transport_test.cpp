@@ -404,6 +404,45 @@ TEST(TransportServer, ConnectionsBeyondTheLimitAreRefusedAtOnceAndIdleOnesClose)
   EXPECT_EQ(OleCall(later, "Echo", {4}).AsInteger(), 4);
 }
 
+TEST(TransportServer, WithASecretOnlyPeersThatProveItReachAnObject) {
+  TLogLines log;
+  std::atomic<int> objects = 0;
+  TAutomationServer server([&] {
+    ++objects;
+    return std::make_shared<TSession>();
+  });
+  server.SetSecret("0123456789abcdef-shared");
+  server.SetLog(log.Sink());
+  server.Start();
+  Variant good = ConnectAutomation("127.0.0.1", server.Port(), 5000, 5000, "0123456789abcdef-shared");
+  EXPECT_EQ(OleCall(good, "Echo", {1}).AsInteger(), 1);
+  EXPECT_EQ(objects, 1);
+  try {
+    ConnectAutomation("127.0.0.1", server.Port(), 5000, 5000, "0123456789abcdef-guessed");
+    ADD_FAILURE() << "a wrong secret connected";
+  } catch (const EOleError& e) {
+    EXPECT_NE(e.Message().find("the server refused the shared secret"), std::string::npos) << e.Message();
+  }
+  Variant none = ConnectAutomation("127.0.0.1", server.Port(), 5000, 5000);
+  try {
+    OleCall(none, "Login", {"intruder"});
+    ADD_FAILURE() << "a call without the secret was served";
+  } catch (const EOleError& e) {
+    EXPECT_NE(e.Message().find("asks for the shared secret"), std::string::npos) << e.Message();
+  }
+  std::vector<std::string> lines = log.Wait(2);
+  ASSERT_EQ(lines.size(), 2u);
+  for (const std::string& line : lines) {
+    EXPECT_NE(line.find("refused: the peer check failed"), std::string::npos) << line;
+    EXPECT_EQ(line.find("0123456789abcdef"), std::string::npos) << line;
+  }
+  EXPECT_EQ(objects, 1);  // no object, no call, for either
+  // A client with a secret at a server without one is told so.
+  TAutomationServer open([] { return std::make_shared<TSession>(); });
+  open.Start();
+  EXPECT_THROW(ConnectAutomation("127.0.0.1", open.Port(), 300, 5000, "0123456789abcdef-shared"), EOleError);
+}
+
 TEST(TransportServer, StopEndsIdleConnectionsAndTheirCallsFail) {
   TAutomationServer server([] { return std::make_shared<TSession>(); });
   server.Start();

@@ -1,6 +1,9 @@
 #include "platform/db/SConnect.h"
 
+#include <cstdlib>
+
 #include "platform/automation/Automation.h"
+#include "platform/automation/PeerCheck.h"
 
 TSocketConnection::TSocketConnection(TComponent* owner) : TComponent(owner) {}
 
@@ -24,7 +27,16 @@ void TSocketConnection::Open() {
   if (address_.empty()) throw EOleError("No address of the application server given");
   if (IsInProcessAddress(address_)) return SetAppServer(Variant(CreateOleObject(serverName_)));
   if (port_ <= 0 || port_ > 65535) throw EOleError("Invalid port " + std::to_string(port_) + " of the application server");
-  appServer_ = ConnectAutomation(address_, static_cast<std::uint16_t>(port_), connectTimeoutMs_, callTimeoutMs_);
+  std::string secret;
+  if (const char* file = std::getenv("QX_APPSERVER_SECRET"); file && *file) {
+    try {
+      secret = ReadSharedSecret(file);
+    } catch (const Exception& e) {
+      throw EOleError("QX_APPSERVER_SECRET: " + e.Message());
+    }
+  }
+  appServer_ =
+      ConnectAutomation(address_, static_cast<std::uint16_t>(port_), connectTimeoutMs_, callTimeoutMs_, secret);
   inProcess_ = false;
 }
 

@@ -41,7 +41,8 @@ class TSocketConnection : public TComponent {
   bool Connected() const { return !VarIsEmpty(appServer_); }
   void SetConnected(bool connected);
   // Connects to Address:Port, or creates the server in process when the address says
-  // so; EOleError when that fails. Nothing when connected.
+  // so; EOleError when that fails. Nothing when connected. With QX_APPSERVER_SECRET
+  // naming a shared-secret file, the connection proves that secret to the server.
   void Open();
   void Close();  // releases the server object and the transport connection
   // The server object; connects first when there is none yet.

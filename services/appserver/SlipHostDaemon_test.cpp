@@ -1,5 +1,6 @@
 // sliphostd as a process: started on a port the system picks, serving two clients.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -247,6 +248,37 @@ TEST(SlipHostDaemon, SigtermEndsRunawayStatementsAndTheDaemonInSeconds) {
   TSqliteDb db(demo.Path());
   EXPECT_EQ(db.Query("PRAGMA integrity_check")[0][0], Variant("ok"));
   EXPECT_EQ(db.Query("SELECT COUNT(*) FROM ADMTA WHERE TA002 = 'acknowledged'")[0][0], Variant(1));
+}
+
+TEST(SlipHostDaemon, BeyondLoopbackOnlyClientsWithTheSecretAreServed) {
+  TTempDemoDatabase demo;
+  TSlipHostDaemon open(std::vector<std::string>{demo.Path(), "0", "--bind", "0.0.0.0"});
+  EXPECT_EQ(open.FirstLine(), "");
+  EXPECT_EQ(open.Wait(), 1);
+  EXPECT_NE(open.Text(TChildProcess::Err).find("listening on 0.0.0.0 needs --secret FILE"), std::string::npos)
+      << open.Text(TChildProcess::Err);
+
+  const std::string secretFile = demo.Path() + ".secret", secret = "a shared secret of some length";
+  std::ofstream(secretFile) << secret << "\n";
+  chmod(secretFile.c_str(), 0644);
+  TSlipHostDaemon loose(std::vector<std::string>{demo.Path(), "0", "--bind", "0.0.0.0", "--secret", secretFile});
+  EXPECT_EQ(loose.Wait(), 1);
+  EXPECT_NE(loose.Text(TChildProcess::Err).find("readable by its owner only"), std::string::npos);
+
+  chmod(secretFile.c_str(), 0600);
+  TSlipHostDaemon daemon(std::vector<std::string>{demo.Path(), "0", "--bind", "0.0.0.0", "--secret", secretFile});
+  const std::uint16_t port = daemon.Port();
+  ASSERT_GT(port, 0);
+  Variant server(ConnectAutomation("127.0.0.1", port, 5000, 5000, secret));
+  OleCall(server, "Connect", {Login(u"DS")});
+  EXPECT_EQ(OleGet(server, "PowerData")[3].AsString(), "ADMIN");
+  Variant stranger(ConnectAutomation("127.0.0.1", port));
+  EXPECT_THROW(OleCall(stranger, "Connect", {Login(u"DS")}), EOleError);
+  server = Variant();
+  stranger = Variant();
+  EXPECT_EQ(daemon.Stop(), 0);
+  EXPECT_NE(daemon.Text(TChildProcess::Err).find("refused: the peer check failed"), std::string::npos);
+  EXPECT_EQ(daemon.Text(TChildProcess::Err).find(secret), std::string::npos);
 }
 
 TEST(SlipHostDaemon, RefusesAMissingDatabaseAndBadArguments) {

@@ -8,11 +8,14 @@
 // --sql-type sets the dialect the server answers and expects. The limits (connections,
 // idle time, statement time, print-count columns) have defaults a real installation
 // does not meet; SIGTERM ends running statements and the daemon within seconds.
+// Beyond loopback every client must prove the shared secret of --secret FILE (a file
+// only its owner may read) before its first call; without one such a bind is refused.
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
 
+#include "platform/automation/PeerCheck.h"
 #include "platform/automation/Transport.h"
 #include "platform/sys/CommandLine.h"
 #include "services/appserver/SlipHostObject.h"
@@ -20,7 +23,7 @@
 
 int main(int argc, char** argv) {
   TSlipHostConfig config;
-  std::string bind = "127.0.0.1", trace, printCounts;
+  std::string bind = "127.0.0.1", trace, printCounts, secretFile;
   std::uint16_t port = 0;
   int maxConnections = kDefaultMaxConnections, idleSeconds = kDefaultIdleTimeoutMs / 1000,
       statementSeconds = config.StatementMs / 1000;
@@ -42,6 +45,9 @@ int main(int argc, char** argv) {
       .Option("--statement-time", "SECONDS",
               "end a client's SQL statement that runs longer (default " + std::to_string(statementSeconds) + ")",
               NumberArg(statementSeconds, 1, 86400))
+      .Option("--secret", "FILE",
+              "every client proves the shared secret in FILE (readable by its owner only); needed beyond loopback",
+              TextArg(secretFile))
       .Option("--print-counts", "TABLE.COLUMN,...",
               "the count columns UpdatePrintCount may raise (default RMATA.TA019,RMATA.TA040)", TextArg(printCounts));
   if (auto exit = line.Parse(argc, argv)) return *exit;
@@ -53,6 +59,9 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // before any thread starts, so sigwait gets them
   std::signal(SIGPIPE, SIG_IGN);
   try {
+    if (secretFile.empty() && !IsLoopbackAddress(bind))
+      return line.Fail("listening on " + bind + " needs --secret FILE: only this machine may reach a server without one");
+    const std::string secret = secretFile.empty() ? std::string() : ReadSharedSecret(secretFile);
     if (!trace.empty()) config.Trace = std::make_shared<TSqlTrace>(trace);
     if (!printCounts.empty()) config.PrintCounts = ParsePrintCountColumns(printCounts);
     config.StatementMs = statementSeconds * 1000;
@@ -61,6 +70,7 @@ int main(int argc, char** argv) {
     server.SetLog([&line](const std::string& message) { line.Log(message); });
     server.SetMaxConnections(maxConnections);
     server.SetIdleTimeoutMs(idleSeconds * 1000);
+    server.SetSecret(secret);
     server.Start();
     std::printf("listening on %s:%u\n", bind.c_str(), static_cast<unsigned>(server.Port()));
     std::fflush(stdout);
