@@ -317,14 +317,31 @@ QX_PUBLISHED(TQwLangController) {
 
 TQwLangController::TQwLangController(TComponent* owner) : TLanguageController(owner) {}
 
+bool IsLangPackageName(std::string_view name) {
+  if (name.empty() || DbcsFind(name, "..") != std::string_view::npos ||
+      DbcsFindAny(name, "/\\:") != std::string_view::npos)
+    return false;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7F) return false;  // never a trail byte
+  return true;
+}
+
 void TQwLangController::SetLangPackageName(const std::string& name) {
   if (name == langPackageName_) return;
   langPackageName_ = name;
-  SetFileName(LangFolder(designType_) + name + ".Lng");
+  SetFileName(IsLangPackageName(name) ? LangFolder(designType_) + name + ".Lng" : std::string());
 }
 
 bool TQwLangController::ApplyPackage(const std::string& name, TComponent* target) {
   SetLangPackageName(name);
+  if (!IsLangPackageName(name)) {
+    std::string shown = name;  // one line in the log, whatever the name holds
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    WriteAlertLog("LanguageController", Format("Language package \"%s\" skipped: the name is not one file name", {shown}),
+                  "D");
+    return false;
+  }
   if (!FileExists(FileName())) return false;
   try {
     SetActive(true);
@@ -396,6 +413,10 @@ std::string ReadLangMsg(std::string_view file, std::string_view key, std::string
 
 void GetLangMsg(TDesignType designType, std::string_view package, std::string_view key, std::string& text,
                 std::string_view def) {
+  if (!IsLangPackageName(package)) {
+    text = std::string(def);
+    return;
+  }
   text = ReadLangMsg(LangFolder(designType) + std::string(package) + ".Lng", key, def);
 }
 

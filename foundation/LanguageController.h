@@ -174,12 +174,13 @@ class TQwLangController : public TLanguageController {
   TDesignType DesignType() const { return designType_; }
   void SetDesignType(TDesignType designType) { designType_ = designType; }
   const std::string& LangPackageName() const { return langPackageName_; }
-  // Another name: FileName := language folder + name + ".Lng" (which closes).
+  // Another name: FileName := language folder + name + ".Lng" (which closes); no file
+  // name when `name` is not one file name (IsLangPackageName).
   void SetLangPackageName(const std::string& name);
 
   // LangPackageName := name; when its file exists, opens it and reads `target`. A
-  // package that does not open is skipped with an alert-log line; false then or when
-  // there is no file.
+  // package that does not open, or whose name is not one file name, is skipped with an
+  // alert-log line; false then or when there is no file.
   bool ApplyPackage(const std::string& name, TComponent* target);
   // The packages of the class chain of `target` (LangPackageChain), base class first.
   void ApplyClassPackages(TComponent* target, std::initializer_list<std::string_view> stopBefore);
@@ -188,6 +189,10 @@ class TQwLangController : public TLanguageController {
   TDesignType designType_ = dtClient;
   std::string langPackageName_;
 };
+
+// A package name names one file of the language folder: not empty, no "/", "\\" or ":",
+// no "..", no control characters.
+bool IsLangPackageName(std::string_view name);
 
 // Class names from `cls` up its ancestors, stopping before the first class named in
 // `stopBefore` (ignoring case) or at the root, ordered base class first.

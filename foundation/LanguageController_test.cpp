@@ -259,6 +259,26 @@ TEST_F(LanguageControllerTest, MalformedPackageIsSkippedWithAnAlertLogLine) {
   EXPECT_EQ(log.find("TfrmMissing"), std::string::npos);
 }
 
+TEST_F(LanguageControllerTest, APackageNameIsOneFileName) {
+  WriteChtPackage("TfrmDemo", "<TfrmDemo><btnOk Caption='ok'/></TfrmDemo>");
+  for (const char* bad : {"../CHT/TfrmDemo", "..\\CHT\\TfrmDemo", "sub/TfrmDemo", "C:TfrmDemo", "..", "", "Tfrm\nDemo"}) {
+    EXPECT_FALSE(IsLangPackageName(bad)) << bad;
+    TQwLangController controller(nullptr);
+    TComponent owner(nullptr);
+    TLangSample* button = NewSample(&owner, "btnOk");
+    EXPECT_FALSE(controller.ApplyPackage(bad, &owner)) << bad;
+    EXPECT_EQ(controller.FileName(), "") << bad;
+    EXPECT_EQ(button->Caption, "") << bad;
+  }
+  EXPECT_NE(AlertLog().find("Language package \"../CHT/TfrmDemo\" skipped: the name is not one file name"),
+            std::string::npos)
+      << AlertLog();
+  for (const char* good : {"TfrmDemo", "TfrmQxtr17Fmt_1", "Form.v2"}) EXPECT_TRUE(IsLangPackageName(good)) << good;
+  std::string text;
+  GetLangMsg(dtClient, "../CHT/TfrmDemo", "btnOk", text, "default");
+  EXPECT_EQ(text, "default");
+}
+
 // ---- reading components ----------------------------------------------------------
 
 class LangReaderTest : public ::testing::Test {
