@@ -2,6 +2,7 @@
 #include "platform/classes/Component.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -17,9 +18,10 @@ namespace {
 
 bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 
+// From the end: components mostly go last first, so freeing N of them costs N steps.
 void EraseOne(std::vector<TComponent*>& list, TComponent* component) {
-  auto it = std::find(list.begin(), list.end(), component);
-  if (it != list.end()) list.erase(it);
+  auto it = std::find(list.rbegin(), list.rend(), component);
+  if (it != list.rend()) list.erase(std::next(it).base());
 }
 
 // A published field of `owner` named `name` that cannot hold `component`.
@@ -191,9 +193,11 @@ void TComponent::Loaded() {
 }
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
-  if (operation == opRemove && component != nullptr) RemoveFreeNotification(component);
-  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->Notification(component, operation);
+  // An insert is the owner's news alone: telling every component for every insert
+  // would make reading a form of N components cost N * N.
   if (operation != opRemove) return;
+  if (component != nullptr) RemoveFreeNotification(component);
+  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->Notification(component, operation);
   for (std::size_t i = 0; i < parts_.size(); ++i) parts_[i]->Removed(component);
 }
 

@@ -70,8 +70,9 @@ class TComponent : public TPersistent {
   // switches set while loading (TStreamedSwitch).
   virtual void Loaded();
   // Another component was inserted into or removed from the owner, or a free-notification
-  // partner is going; passed on to the owned components, then clears this component's
-  // links (TComponentRef) to a removed one.
+  // partner is going. A removal is passed on to the owned components, then clears this
+  // component's links (TComponentRef) to the removed one; an insert is told to the
+  // owner alone (so reading N components costs N steps, not N * N).
   virtual void Notification(TComponent* component, TOperation operation);
 
   // Form-text structure: a component with a parent (a control) is written inside its

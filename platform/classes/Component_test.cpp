@@ -1,6 +1,7 @@
 // Components: ownership, names, notifications, states, the class registry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/classes/FormTestClasses_testsupport.h"
@@ -45,6 +46,18 @@ TEST(ComponentTest, TheOwnerKeepsItsComponentsInOrderAndDeletesThemLastFirst) {
     log.clear();
   }
   EXPECT_EQ(log, (std::vector<std::string>{"destroy Owner", "destroy B"}));
+}
+
+TEST(ComponentTest, AnInsertIsTheOwnersNewsAlone) {
+  std::vector<std::string> log;
+  TWatcher owner(nullptr, &log);
+  owner.SetName("Owner");
+  for (int i = 0; i < 1000; ++i) new TWatcher(&owner, &log);
+  EXPECT_EQ(log.size(), 1000u);  // the owner heard of each insert once; no sibling did
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Owner insert "), 1000);
+  log.clear();
+  delete owner.Components(0);  // a removal still reaches everyone
+  EXPECT_EQ(log.size(), 1 + 999 + 1u);
 }
 
 TEST(ComponentTest, NamesAreIdentifiersUniqueWithinTheOwner) {

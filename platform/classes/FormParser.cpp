@@ -268,6 +268,8 @@ class Parser {
   TFormObject Object(int depth) {
     CheckDepth(depth);
     if (!AtObjectStart()) lex_.Error("OBJECT expected");
+    if (++objects_ > kMaxFormComponents)
+      lex_.Error("More than " + std::to_string(kMaxFormComponents) + " components in one form text");
     TFormObject object;
     object.Line = lex_.Tok().Line;
     object.Kind = AtSymbol("object") ? TFormObject::okObject
@@ -392,6 +394,7 @@ class Parser {
   }
 
   Lexer lex_;
+  std::size_t objects_ = 0;
 };
 
 }  // namespace

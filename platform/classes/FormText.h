@@ -28,6 +28,10 @@
 #include "platform/classes/Component.h"
 #include "platform/classes/FormValue.h"
 
+// Form texts hold at most this many objects; a stored print format is outside input.
+inline constexpr std::size_t kMaxFormComponents = 100000;
+
+// EParserError beyond kMaxFormComponents objects.
 formtext::TFormObject ParseFormText(std::string_view text);
 
 // One load of a root from one or more texts (a form's resources, root class first).

@@ -349,6 +349,24 @@ TEST_F(FormTextTest, TextsThatDoNotParseAreParseErrorsWithTheLine) {
   }
 }
 
+TEST_F(FormTextTest, ManySiblingsAreReadAndTooManyAreRefused) {
+  std::string many = "object Form1: TTestForm\n";
+  for (int i = 0; i < 20000; ++i) many += "  object C" + std::to_string(i) + ": TTestControl\n  end\n";
+  auto form = Read(many + "end\n");
+  EXPECT_EQ(form->ComponentCount(), 20000);
+  EXPECT_NE(form->FindComponent("C19999"), nullptr);
+
+  std::string tooMany = "object Form1: TTestForm\n";
+  for (std::size_t i = 0; i < kMaxFormComponents; ++i) tooMany += "object TTestControl\nend\n";
+  try {
+    ParseFormText(tooMany + "end\n");
+    ADD_FAILURE() << "no limit";
+  } catch (const EParserError& e) {
+    EXPECT_EQ(e.Message(), "More than " + std::to_string(kMaxFormComponents) + " components in one form text on line " +
+                               std::to_string(2 * kMaxFormComponents));
+  }
+}
+
 TEST_F(FormTextTest, TruncatedOrGarbledTextsFailCleanly) {
   const std::string& text = FullText();
   const std::size_t complete = text.rfind("end");
