@@ -63,7 +63,9 @@ run_fuzz() {
     # Seeds live beside the target, in <target>_corpus/.
     seeds=$(find "$ROOT" -path "$ROOT/build" -prune -o -type d -name "${name}_corpus" -print | head -n 1)
     echo "fuzz: $name for ${seconds}s"
-    "$f" -max_total_time="$seconds" -print_final_stats=0 "$corpus" ${seeds:+"$seeds"} >build/fuzz/"$name".log 2>&1 \
+    # A memory limit too: what a target builds from hostile bytes must stay bounded.
+    "$f" -max_total_time="$seconds" -rss_limit_mb=1024 -print_final_stats=0 "$corpus" ${seeds:+"$seeds"} \
+      >build/fuzz/"$name".log 2>&1 \
       || { tail -n 40 build/fuzz/"$name".log; echo "fuzz target $name failed"; exit 1; }
   done
 }
