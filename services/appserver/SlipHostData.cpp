@@ -108,7 +108,9 @@ class TFieldReader {
  public:
   explicit TFieldReader(TFieldType type) : type_(type) {}
   TFieldType Type() const { return type_; }
-  Variant Read(const TSqliteStmt& stmt, int column);
+  // `bytes` grows by the value's bytes as it travels, at least kMinValueBytes for the
+  // memory it takes here.
+  Variant Read(const TSqliteStmt& stmt, int column, std::size_t& bytes);
 
  private:
   TFieldType type_;
@@ -116,13 +118,15 @@ class TFieldReader {
   TRecurringValues<std::uint64_t> doubles_;  // by their bits: 0.0 and -0.0 stay apart
 };
 
-Variant TFieldReader::Read(const TSqliteStmt& stmt, int column) {
+Variant TFieldReader::Read(const TSqliteStmt& stmt, int column, std::size_t& bytes) {
   using TKind = TSqliteStmt::TColumnKind;
   TKind kind = stmt.ColumnKind(column);
   if (kind == TKind::Text) {
-    std::string_view bytes = stmt.ColumnBytes(column);
-    return texts_.Get(bytes, std::hash<std::string_view>{}(bytes), [](std::string_view b) { return Variant(b); });
+    std::string_view text = stmt.ColumnBytes(column);
+    bytes += std::max(kMinValueBytes, 6 + text.size());  // type, count, the bytes
+    return texts_.Get(text, std::hash<std::string_view>{}(text), [](std::string_view b) { return Variant(b); });
   }
+  bytes += kMinValueBytes;  // a number or Null travels in at most ten bytes
   if (type_ == ftFloat && (kind == TKind::Integer || kind == TKind::Float)) {
     auto bits = std::bit_cast<std::uint64_t>(stmt.ColumnDouble(column));
     constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;  // spreads the high bits over the low ones
@@ -146,27 +150,15 @@ void BindParams(TSqliteStmt& stmt, const Variant& params) {
   }
 }
 
-// Bytes of a value of the current row: a text or blob its bytes, a number 8, Null 0.
-std::size_t ValueSize(const TSqliteStmt& stmt, int column) {
-  using TKind = TSqliteStmt::TColumnKind;
-  switch (stmt.ColumnKind(column)) {
-    case TKind::Null: return 0;
-    case TKind::Text: return stmt.ColumnBytes(column).size();
-    default: return 8;
-  }
-}
-
 // Counts a packet's rows and bytes as they are read, and ends the packet with an
 // error naming the limit it passes.
 class TPacketMeter {
  public:
   TPacketMeter(const TSlipHostConfig& config, std::string_view provider) : config_(config), provider_(provider) {}
-  // The statement's current row.
-  void Add(const TSqliteStmt& stmt) {
+  // One more row of `bytes` (TFieldReader::Read).
+  void Add(std::size_t bytes) {
     if (++rows_ > config_.MaxPacketRows) Passed(std::to_string(config_.MaxPacketRows) + " rows");
-    // A value travels as its type, a count or number, and its bytes; here it takes at
-    // least kMinValueBytes.
-    for (int c = 0, n = stmt.ColumnCount(); c < n; ++c) bytes_ += std::max(kMinValueBytes, 6 + ValueSize(stmt, c));
+    bytes_ += bytes;
     if (bytes_ > config_.MaxPacketBytes) Passed(std::to_string(config_.MaxPacketBytes) + " bytes");
   }
 
@@ -185,10 +177,11 @@ Variant Packet(TSqliteStmt& stmt, TPacketMeter meter) {
   for (int c = 0; c < columns; ++c) readers.emplace_back(DeclaredFieldType(stmt.ColumnDeclType(c)));
   std::vector<std::vector<Variant>> rows;
   while (stmt.Step()) {
-    meter.Add(stmt);
     std::vector<Variant> row;
     row.reserve(static_cast<std::size_t>(columns));
-    for (int c = 0; c < columns; ++c) row.push_back(readers[static_cast<std::size_t>(c)].Read(stmt, c));
+    std::size_t bytes = 0;
+    for (int c = 0; c < columns; ++c) row.push_back(readers[static_cast<std::size_t>(c)].Read(stmt, c, bytes));
+    meter.Add(bytes);
     rows.push_back(std::move(row));
   }
   TDataPacketBuilder packet;
