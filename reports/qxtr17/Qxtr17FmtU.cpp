@@ -157,7 +157,7 @@ const std::vector<TBackgroundCaption>& QuotationHeaderCaptions() {
   return captions;
 }
 
-void DrawQuotationBackground(TfrmVRFormat& layout, const TQuotationBackground& spec) {
+void DrawQuotationBackground(TfrmVRFormat& layout, const TQuotationBackground& background) {
   TQRPrinter& printer = *layout.QuickRep1->QRPrinter();
   const TQRPage& settings = *layout.QuickRep1->Page();
   TMetafile page(printer.XSize(settings.TenthMM(pvWidth)), printer.YSize(settings.TenthMM(pvLength)), qrPrinterDpi);
@@ -168,7 +168,7 @@ void DrawQuotationBackground(TfrmVRFormat& layout, const TQuotationBackground& s
   paint.Font(16, true);
   paint.TextCentred(width, layout.lblVoucherName->Top(), shown("叫修报价单"));
   paint.Font(11, false);
-  for (const TBackgroundCaption& caption : spec.Captions) {
+  for (const TBackgroundCaption& caption : background.Captions) {
     auto* control = dynamic_cast<TControl*>(layout.FindComponent(caption.Component));
     if (control == nullptr || control->Parent() == nullptr) continue;
     paint.TextBefore(control->Left(), paint.BandTop(control->Parent()) + control->Top(), shown(caption.Text));
@@ -177,13 +177,13 @@ void DrawQuotationBackground(TfrmVRFormat& layout, const TQuotationBackground& s
 
   const int rowsTop = layout.QRGroup->Height(), rowHeight = layout.QRDetailBand->Height();
   int headLines = 0;
-  for (const TColumnHead& head : spec.Heads) headLines = std::max(headLines, head.Line + 1);
+  for (const TColumnHead& head : background.Heads) headLines = std::max(headLines, head.Line + 1);
   const int headTop = rowsTop - headLines * 15 - 2;
-  for (const TColumnHead& head : spec.Heads)
+  for (const TColumnHead& head : background.Heads)
     if (auto* control = dynamic_cast<TControl*>(layout.FindComponent(head.Component)))
       paint.Text(paint.X(control->Left()), paint.Y(headTop + 2 + head.Line * 15), shown(head.Text));
   if (headLines > 0) paint.Box(0, headTop, width, rowsTop);
-  for (int row = 0; row < spec.RowBoxes; ++row)
+  for (int row = 0; row < background.RowBoxes; ++row)
     paint.Box(0, rowsTop + row * rowHeight, width, rowsTop + (row + 1) * rowHeight);
   layout.QuickRep1->SetBackgroundPage(page);
 }

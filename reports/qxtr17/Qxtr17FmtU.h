@@ -53,7 +53,7 @@ struct TQuotationBackground {
   int RowBoxes = 0;
 };
 // Draws the background as the report's recorded background page.
-void DrawQuotationBackground(TfrmVRFormat& layout, const TQuotationBackground& spec);
+void DrawQuotationBackground(TfrmVRFormat& layout, const TQuotationBackground& background);
 // The header captions both layouts print.
 const std::vector<TBackgroundCaption>& QuotationHeaderCaptions();
 
