@@ -70,10 +70,24 @@ void DrawEdge(TCanvas& canvas, const TRect& rect, TEdge edge) {
     case TEdge::MiddleHorizontal: strip.Top = rect.Top + (rect.Height() - w) / 2; strip.Bottom = strip.Top + w; break;
     case TEdge::MiddleVertical: strip.Left = rect.Left + (rect.Width() - w) / 2; strip.Right = strip.Left + w; break;
   }
-  if (canvas.Pen()->Style() == psClear) return;
-  canvas.Brush()->SetStyle(bsSolid);
-  canvas.Brush()->SetColor(canvas.Pen()->Color());
-  canvas.FillRect(strip);
+  const TPenStyle style = canvas.Pen()->Style();
+  if (style == psClear) return;
+  if (style == psSolid || style == psInsideFrame) {
+    canvas.Brush()->SetStyle(bsSolid);
+    canvas.Brush()->SetColor(canvas.Pen()->Color());
+    canvas.FillRect(strip);
+    return;
+  }
+  // A dashed or dotted edge is stroked along the strip's middle so the pattern shows.
+  const bool horizontal = strip.Width() >= strip.Height();
+  const int mid = horizontal ? strip.Top + strip.Height() / 2 : strip.Left + strip.Width() / 2;
+  if (horizontal) {
+    canvas.MoveTo(strip.Left, mid);
+    canvas.LineTo(strip.Right, mid);
+  } else {
+    canvas.MoveTo(mid, strip.Top);
+    canvas.LineTo(mid, strip.Bottom);
+  }
 }
 
 void DrawQRShape(TQRPrintContext& context, TQRShapeType shape, const TPen& pen, TBrush& brush, const TRect& box) {

@@ -151,4 +151,41 @@ TEST_F(ControlsTest, ShapesFramesImagesAndTheBackground) {
   EXPECT_EQ(strips[2].Rect, Rect(625, 0, 631, 100));  // and left
 }
 
+TEST_F(ControlsTest, FrameStylesOtherThanSolidAreStrokedLinesWithTheirPattern) {
+  struct Case {
+    TPenStyle Style;
+    std::size_t Strips, Lines;
+  };
+  for (const Case& c : {Case{psSolid, 2, 0}, Case{psInsideFrame, 2, 0}, Case{psDash, 0, 2}, Case{psDot, 0, 2},
+                        Case{psDashDotDot, 0, 2}, Case{psClear, 0, 0}}) {
+    SCOPED_TRACE(static_cast<int>(c.Style));
+    TComponent owner(nullptr);
+    auto* report = new TQuickRep(&owner);
+    for (int v : {pvTopMargin, pvBottomMargin, pvLeftMargin, pvRightMargin}) report->Page()->SetValues(v, 0);
+    auto* band = new TQRBand(&owner);
+    band->SetParent(report);
+    band->SetBandType(rbDetail);
+    band->SetHeight(40);
+    auto* label = new TQRLabel(&owner);
+    label->SetParent(band);
+    label->SetBounds(100, 0, 16, 16);
+    label->Frame()->DrawTop = label->Frame()->DrawLeft = true;
+    label->Frame()->Style = c.Style;
+    ASSERT_TRUE(report->Prepare());
+    std::vector<TMetafileRecord> lines, strips;
+    for (const TMetafileRecord& r : report->QRPrinter()->Page(1).Metafile().Records()) {
+      if (r.Op == TMetafileOp::Line) lines.push_back(r);
+      if (r.Op == TMetafileOp::FillRect) strips.push_back(r);
+    }
+    EXPECT_EQ(strips.size(), c.Strips);
+    ASSERT_EQ(lines.size(), c.Lines);
+    if (c.Lines == 0) continue;
+    EXPECT_EQ(lines[0].Pen.Style, c.Style);
+    EXPECT_EQ(lines[0].From, Point(625, 3));  // the top edge through its strip's middle
+    EXPECT_EQ(lines[0].To, Point(725, 3));
+    EXPECT_EQ(lines[1].From, Point(628, 0));  // the left edge
+    EXPECT_EQ(lines[1].To, Point(628, 100));
+  }
+}
+
 }  // namespace

@@ -66,6 +66,41 @@ void TQRLayouter::Collect() {
   }
   if (report_.PageDetailBand() != nullptr) detail_ = report_.PageDetailBand();
   data_ = report_.DataSet();
+  if (report_.Page()->Columns() > 1)
+    for (TQRCustomBand* band = detail_; band != nullptr && band != report_.PageEndBand() && !Columned(band);
+         band = band->ChildBand())
+      columned_.insert(band);
+}
+
+// --- Columns -------------------------------------------------------------------------
+
+int TQRLayouter::ColumnSpace() const { return printer_.XSize(report_.Page()->TenthMM(pvColumnSpace)); }
+
+int TQRLayouter::ColumnWidth() const {
+  const int columns = report_.Page()->Columns();
+  return std::max(1, (width_ - (columns - 1) * ColumnSpace()) / columns);
+}
+
+void TQRLayouter::EnterColumns() {
+  if (inColumns_) return;
+  inColumns_ = true;
+  column_ = 0;
+  columnTop_ = columnBottom_ = y_;
+}
+
+void TQRLayouter::LeaveColumns() {
+  if (!inColumns_) return;
+  inColumns_ = false;
+  y_ = std::max(y_, columnBottom_);
+}
+
+// A columned band that does not fit moves to the top of the next column, if one is left
+// and the one in hand holds something.
+bool TQRLayouter::NextColumn(const TQRCustomBand* band) {
+  if (!Columned(band) || !inColumns_ || column_ + 1 >= report_.Page()->Columns() || y_ <= columnTop_) return false;
+  ++column_;
+  y_ = columnTop_;
+  return true;
 }
 
 void TQRLayouter::RestoreHeights() {
@@ -130,6 +165,7 @@ void TQRLayouter::StartPage() {
   left_ = printer_.XSize(page.TenthMM(pvLeftMargin));
   width_ = printer_.XSize(page.TenthMM(pvWidth) - page.TenthMM(pvLeftMargin) - page.TenthMM(pvRightMargin));
   y_ = top_;
+  inColumns_ = false;
   pageOpen_ = true;
   pageClosed_ = frameEnded_ = false;
   rowsOnPage_ = 0;
@@ -152,6 +188,7 @@ void TQRLayouter::StartPage() {
 
 void TQRLayouter::EndPage(bool last) {
   if (!pageOpen_) return;
+  LeaveColumns();
   if (!frameEnded_ && (report_.PageAttachBand() != nullptr || report_.PageEndBand() != nullptr)) EndFrame();
   if (pageFooter_ != nullptr && pageFooter_->Enabled() && (!last || report_.Options().Contains(LastPageFooter))) {
     bool print = true;
@@ -181,6 +218,7 @@ void TQRLayouter::EnsurePage() {
 // The attach band at the space it has left (never below 0, never past the room on
 // the page), then the page-end band; the page takes nothing more.
 void TQRLayouter::EndFrame() {
+  LeaveColumns();
   frameEnded_ = true;
   TQRCustomBand* end = report_.PageEndBand();
   if (TQRCustomBand* attach = report_.PageAttachBand(); attach != nullptr && attach->Enabled()) {
@@ -222,7 +260,15 @@ TQRLayouter::TMeasured TQRLayouter::Measure(TQRCustomBand* band) {
 
 void TQRLayouter::Place(TQRCustomBand* band, const TMeasured& measured) {
   const int height = measured.Height;
-  const TRect rect = Rect(left_, y_, left_ + width_, y_ + height);
+  int left = left_, width = width_;
+  if (Columned(band)) {
+    EnterColumns();
+    width = ColumnWidth();
+    left = left_ + column_ * (width + ColumnSpace());
+  } else {
+    LeaveColumns();
+  }
+  const TRect rect = Rect(left, y_, left + width, y_ + height);
   TCanvas& canvas = printer_.Canvas();
   if (!band->TransparentBand()) {
     canvas.Brush()->SetStyle(bsSolid);
@@ -233,21 +279,25 @@ void TQRLayouter::Place(TQRCustomBand* band, const TMeasured& measured) {
     // Controls below a band printed shorter than designed (the attach band) are left out.
     const int top = context_.ToPrinter(p->Top());
     if (top >= height) continue;
-    int x = left_ + context_.ToPrinter(p->Left());
+    int x = left + context_.ToPrinter(p->Left());
     if (p->AlignToBand()) {
       const int w = context_.ToPrinter(p->Width());
-      x = p->Alignment() == taRightJustify ? rect.Right - w : p->Alignment() == taCenter ? left_ + (width_ - w) / 2 : left_;
+      x = p->Alignment() == taRightJustify ? rect.Right - w : p->Alignment() == taCenter ? left + (width - w) / 2 : left;
     }
     p->Print(context_, Point(x, y_ + top), h);
   }
   DrawQRFrame(context_, *band->Frame(), rect);
-  printer_.Page(printer_.PageCount()).Bands().push_back({band, band->Name(), report_.PageNumber(), y_, height});
+  printer_.Page(printer_.PageCount())
+      .Bands()
+      .push_back({band, band->Name(), report_.PageNumber(), y_, height, left, width});
   y_ += height;
+  if (inColumns_) columnBottom_ = std::max(columnBottom_, y_);
 }
 
 // A band that does not fit goes to the next page with the values it took.
 void TQRLayouter::PlaceFitting(TQRCustomBand* band, const TMeasured& measured) {
-  if (measured.Height > Room() && !fresh_) NewPage();
+  if (!Columned(band)) LeaveColumns();
+  if (measured.Height > Room() && !NextColumn(band) && !fresh_) NewPage();
   Place(band, measured);
 }
 
@@ -293,7 +343,7 @@ void TQRLayouter::ProcessDetail() {
   }
   ForEachPrintable([](TQRPrintable* p) { p->RowPrinted(); });
   const TMeasured measured = Measure(band);
-  if (measured.Height > Room() && !fresh_) {
+  if (measured.Height > Room() && !NextColumn(band) && !fresh_) {
     NewPage();
     if (framed) attach->SetHeight(attach->Height() - band->Height());
   }

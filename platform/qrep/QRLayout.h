@@ -11,10 +11,15 @@
 // their parent. A band that does not fit starts a new page; a band whose controls
 // stretch grows by what they need (its Expanded, in tenths of a millimetre).
 //
+// Page.Columns above 1: the detail band and its children run down a column as wide as
+// the page's width in columns allows (ColumnSpace between them), then down the next; any
+// other band prints across the page below the lowest column.
+//
 // The page frame (with a page-attach or page-end band): see TQuickRep. The attach band
 // is also a group footer when a group names it; printing it ends the page.
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/qrep/QRPrntr.h"
@@ -56,6 +61,13 @@ class TQRLayouter {
   void StepGroups();
   std::string GroupValue(std::size_t index);
 
+  bool Columned(const TQRCustomBand* band) const { return columned_.count(band) != 0; }
+  int ColumnWidth() const;
+  int ColumnSpace() const;
+  void EnterColumns();
+  void LeaveColumns();
+  bool NextColumn(const TQRCustomBand* band);
+
   int Room() const;  // printer pixels left above the bands reserved at the page's bottom
   int BandHeight(const TQRCustomBand* band) const;
   std::vector<TQRPrintable*> Printables(const TQRCustomBand* band) const;
@@ -90,4 +102,11 @@ class TQRLayouter {
   bool fresh_ = false;         // nothing printed below the bands that begin the page
   bool startingPage_ = false;  // printing those bands
   int rowsOnPage_ = 0;
+
+  // Detail columns on the page in hand.
+  std::set<const TQRCustomBand*> columned_;
+  bool inColumns_ = false;
+  int column_ = 0;
+  int columnTop_ = 0;     // where the columns started
+  int columnBottom_ = 0;  // below the lowest band in them
 };

@@ -272,6 +272,49 @@ TEST_F(LayoutTest, HalfPageStylePutsTwoReportPagesOnASheet) {
   EXPECT_EQ(Texts(printer.Page(2)), (std::vector<std::string>{"3"}));
 }
 
+// Two columns 10 mm apart: (2362 - 236) / 2 = 1063 printer pixels wide each.
+TEST_F(LayoutTest, DetailRowsRunDownColumnsAndOtherBandsSpanThePageBelowThem) {
+  FillDocuments({{"A", 20}, {"B", 5}});
+  auto* head = AddBand<TQRGroup>("Head", rbGroupHeader, 0, 20);
+  head->SetExpression("ClientDataSet1.KEY");
+  auto* detail = AddBand("Detail", rbDetail, 20, 20);
+  auto* line = AddControl<TQRDBText>(detail, "Line", 10, 0, 40, 16);
+  line->SetDataSet(data_);
+  line->SetDataField("LINE");
+  AddBand("Summary", rbSummary, 40, 20);
+  report_->Page()->SetColumns(2);
+  report_->Page()->SetValues(pvColumnSpace, 10);
+  ASSERT_TRUE(report_->Prepare());
+
+  const auto rows = PlacedNamed("Detail");
+  ASSERT_EQ(rows.size(), 25u);
+  // A: 17 rows fill the first column below its header, 3 go to the second's top.
+  for (std::size_t i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i].ReportPage, 1);
+    EXPECT_EQ(rows[i].Width, 1063);
+    EXPECT_EQ(rows[i].Left, i < 17 ? 0 : 1299);
+    EXPECT_EQ(rows[i].Top, 125 + 125 * static_cast<int>(i < 17 ? i : i - 17));
+  }
+  // B's header goes below the lowest column, finds no room there and starts page 2.
+  const auto heads = PlacedNamed("Head");
+  ASSERT_EQ(heads.size(), 2u);
+  EXPECT_EQ(heads[1].ReportPage, 2);
+  EXPECT_EQ(heads[1].Top, 0);
+  EXPECT_EQ(heads[1].Width, kSheet);
+  for (std::size_t i = 20; i < 25; ++i) EXPECT_EQ(rows[i].Left, 0);
+  const auto summary = PlacedNamed("Summary");
+  ASSERT_EQ(summary.size(), 1u);
+  EXPECT_EQ(summary[0].Top, 125 + 5 * 125);
+  EXPECT_EQ(summary[0].Width, kSheet);
+  // A row's controls move with its column.
+  std::vector<int> xs;
+  for (const TMetafileRecord& r : report_->QRPrinter()->Page(1).Metafile().Records())
+    if (r.Op == TMetafileOp::TextOut) xs.push_back(r.From.X);
+  ASSERT_EQ(xs.size(), 20u);
+  EXPECT_EQ(xs[17] - xs[0], 1299);
+}
+
 TEST_F(LayoutTest, StretchingControlsGrowTheirBand) {
   Fill({{"A", 1, "aaaaaa bbbbbb cccccc", 1}, {"A", 2, "short", 2}});
   auto* detail = AddBand("Detail", rbDetail, 0, 20);

@@ -25,6 +25,8 @@ struct TQRPlacedBand {
   int ReportPage = 0;
   int Top = 0;
   int Height = 0;
+  int Left = 0;
+  int Width = 0;
 };
 
 // One stored sheet: the recorded page (printer pixels at 600 dpi) and where its bands went.
