@@ -134,17 +134,29 @@ function(qx_test_program program library sources)
     list(GET QX_REGISTER 0 QX_REGISTER_HEADER)
     list(GET QX_REGISTER 1 QX_REGISTER_FUNCTION)
     set(main ${CMAKE_CURRENT_BINARY_DIR}/${program}_main.cpp)
+    set(QX_CMAKE_DIR ${QX_CMAKE_MODULE_DIR})
     configure_file(${QX_TEST_MAIN_TEMPLATE} ${main} @ONLY)
     target_sources(${program} PRIVATE ${main})
     target_link_libraries(${program} PRIVATE GTest::gtest)
   else()
-    target_link_libraries(${program} PRIVATE GTest::gtest_main)
+    qx_plain_test_main(${program})
   endif()
-  gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  qx_discover_tests(${program} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 set(QX_TEST_MAIN_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/TestMain.cpp.in)
+set(QX_CMAKE_MODULE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# qx_plain_test_main(<program>): the main of a test program that registers nothing.
+function(qx_plain_test_main program)
+  target_sources(${program} PRIVATE ${QX_CMAKE_MODULE_DIR}/TestMainPlain.cpp)
+  target_link_libraries(${program} PRIVATE GTest::gtest)
+endfunction()
+
+# qx_discover_tests(<program> [gtest_discover_tests options]): CTest runs each test alone.
+function(qx_discover_tests program)
+  gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES ${ARGN})
+endfunction()
 
 # qx_form_resources(<target> <files...>)
 # Form texts (UTF-8 .dfm files beside their unit) converted to code page 936 at build
