@@ -2,6 +2,7 @@
 
 #include "platform/db/DbClasses.h"
 #include "platform/dbctrls/DbCtrlsClasses.h"
+#include "platform/designer/DesignerReg.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/qrep/QRReg.h"
 #include "platform/ui/UiClasses.h"
@@ -12,4 +13,5 @@ void RegisterPlatformClasses() {
   RegisterDbClasses();
   RegisterDbCtrlsClasses();
   RegisterQrepClasses();
+  RegisterDesignerClasses();
 }

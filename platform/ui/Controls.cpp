@@ -484,6 +484,9 @@ bool TWinControl::HandleKeyMessage(TMessage& message) {
   switch (message.Msg) {
     case WM_KEYDOWN: {
       Word key = static_cast<Word>(message.WParam);
+      if (TCustomForm* form = GetParentForm(this);
+          form != nullptr && form->Perform(CM_SHORTCUT, key, static_cast<LPARAM>(shift.Bits())) != 0)
+        return message.Result = 1, true;
       if (DoKeyDown(key, shift)) return message.Result = 1, true;
       bool dialogKey = key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE;
       if (dialogKey && !WantsKey(key))

@@ -102,3 +102,6 @@ class TPopupMenu : public TMenu {
   bool autoPopup_ = true;
   TComponent* popupComponent_ = nullptr;
 };
+
+// A shortcut value: the key with 0x2000 for Shift, 0x4000 for Ctrl, 0x8000 for Alt.
+inline constexpr int scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000;

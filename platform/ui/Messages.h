@@ -55,6 +55,9 @@ inline constexpr unsigned CM_EXIT = CM_BASE + 27;
 inline constexpr unsigned CM_RELEASE = CM_BASE + 33;
 inline constexpr unsigned CM_SHOWHINTCHANGED = CM_BASE + 34;
 inline constexpr unsigned CM_PARENTSHOWHINTCHANGED = CM_BASE + 35;
+// To the form before a key goes to its control: WParam key, LParam shift state; a
+// non-zero result consumes the key (a designer's start and stop key, say).
+inline constexpr unsigned CM_SHORTCUT = CM_BASE + 40;
 
 // Virtual key codes.
 inline constexpr Word VK_BACK = 0x08;
