@@ -14,7 +14,7 @@ set(order
   platform/text platform/rtl platform/classes platform/sys platform/automation
   platform/crypto platform/net platform/archive
   platform/graphics platform/xml platform/db platform/ui platform/dbctrls platform/qrep
-  platform/designer platform
+  platform/designer platform/sqlbuilder platform
   foundation controls report/options report/layout reports plugin)
 set(world services demo)
 

@@ -3,6 +3,7 @@
 #include "platform/db/DbClasses.h"
 #include "platform/dbctrls/DbCtrlsClasses.h"
 #include "platform/designer/DesignerReg.h"
+#include "platform/sqlbuilder/SqlBuilderReg.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/qrep/QRReg.h"
 #include "platform/ui/UiClasses.h"
@@ -14,4 +15,5 @@ void RegisterPlatformClasses() {
   RegisterDbCtrlsClasses();
   RegisterQrepClasses();
   RegisterDesignerClasses();
+  RegisterSqlBuilderClasses();
 }
