@@ -231,11 +231,13 @@ TEST_F(TransportTest, AFailureOfAnyKindEndsOnlyItsConnection) {
 
 TEST(TransportServer, AReplysTimeStartsWhenItIsReady) {
   TAutomationServer server([] { return std::make_shared<TSession>(); });
-  server.SetFrameTimeoutMs(200);
+  // The work takes twice the frame time; writing the reply must get a whole frame time
+  // of its own, which a loaded machine needs too.
+  server.SetFrameTimeoutMs(1000);
   server.Start();
   Variant proxy = ConnectAutomation("127.0.0.1", server.Port(), 5000, 10000);
   const int bytes = 20 << 20;  // more than the socket buffers hold
-  EXPECT_EQ(OleCall(proxy, "Slow", {400, bytes}).AsString().size(), static_cast<std::size_t>(bytes));
+  EXPECT_EQ(OleCall(proxy, "Slow", {2000, bytes}).AsString().size(), static_cast<std::size_t>(bytes));
 }
 
 TEST(TransportServer, ALongCallLearnsThatItsClientLeftOrItsServerStops) {
