@@ -61,7 +61,7 @@ void TfrmVRBaseFmt::FormCreate(TObject* sender) {
   InitLanguage();
   ClientDataSet1->Close();
   delete SendRegistry;
-  SendRegistry = new TStringList();
+  SendRegistry = new TSendRegistry();
   THalvorantIniC ini;
   RootDir = ini.InstallPath;
   SendMode = 0;
@@ -440,12 +440,7 @@ void TfrmVRBaseFmt::RegisterSendPage(const std::string& table, const std::string
 void TfrmVRBaseFmt::AddReceiverPage(const std::string& table, const std::string& countColumn, int page,
                                     const std::string& email, const std::string& faxNumber, const std::string& key,
                                     const std::string& condition) {
-  const std::string entry = IntToStr(page) + "," + table + ";" + countColumn + ";" + condition + ";";
-  const int line = SendRegistry->IndexOfName(key);
-  if (line < 0)
-    SendRegistry->Add(key + "=" + email + "|" + faxNumber + "|" + entry);
-  else
-    SendRegistry->SetStrings(line, SendRegistry->Strings(line) + entry);
+  SendRegistry->AddPage(key, email, faxNumber, TSendEntry{page, table, countColumn, condition});
 }
 
 // ---- hooks of the features that fill them ---------------------------------------------
@@ -471,4 +466,3 @@ void TfrmVRBaseFmt::HideBuilderColumns() {}
 int TfrmVRBaseFmt::GetFormatNameMaxLength() { return 0; }
 bool TfrmVRBaseFmt::SavePageAsPicture(std::string&, int, int) { return false; }
 bool TfrmVRBaseFmt::SaveAllPagesAsPictures(const std::string&, int) { return false; }
-bool TfrmVRBaseFmt::SendOut(int, int, const std::string&) { return false; }

@@ -8,6 +8,7 @@
 // The option form (its owner) creates one for a run and reaches it through IVRFormat.
 // Storage of formats, the run-time designer, the print-time formatters, page pictures
 // and the send-out are hooks here.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@
 #include "platform/qrep/QRCtrls.h"
 #include "platform/qrep/QRPrgres.h"
 #include "platform/qrep/QuickRpt.h"
+#include "platform/sys/Paths.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "report/layout/VRBaseFmtSend.h"
 #include "report/options/VRFormatIntf.h"
 
 class TfrmBaseGene;
@@ -66,6 +69,18 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   bool SaveAllPagesAsPictures(const std::string& filePrefix, int kind) override;
   // Way 1 e-mail, 2 fax. True when a send was started.
   virtual bool SendOut(int way, int kind, const std::string& faxServer);
+
+  // ---- send-out (VRBaseFmtSend.cpp)
+  void SendByEmail(int kind);
+  void SendByFax(int kind, const std::string& serverAddress);
+  // Writes the pictures of one receiver's entries into Files; False when a page could
+  // not be written or the user cancelled (Files then deleted and empty).
+  bool BuildReceiverAttachments(const std::vector<TSendEntry>& entries, const std::string& base, int kind,
+                                TStringList* files);
+  // The base name of the send's picture files, in a private folder of the send.
+  void MakeTempFileBase(std::string& base);
+  // One row of the send log; `failed` tells this receiver's outcome.
+  void WriteSendLog(const std::string& text, bool failed);
 
   // ---- IVRFormat
   TCustomForm& FormatForm() override { return *this; }
@@ -149,7 +164,7 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   Variant Validator, Counter;
   TStringList* CompanyLines = nullptr;  // the option form's
   TQRProgressForm* ProgressForm = nullptr;
-  TStringList* SendRegistry = nullptr;
+  TSendRegistry* SendRegistry = nullptr;
   std::string RootDir;
   std::string FormatName;
   TfrmEmailSubject* SubjectDialog = nullptr;
@@ -186,11 +201,22 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   Variant ServerObject() const;
   void FillFaxServers(TfrmVRPreview& preview, std::vector<TMenuItem*>& items);
   void ShowSendButtons(TfrmVRPreview& preview);
+  // ---- send-out (VRBaseFmtSend.cpp)
+  struct TSendTally;
+  std::string AskSubject();
+  void RaiseSentCounts(const TSendReceiver& receiver);
+  void SendMailTo(const Variant& nameSpace, const TSendReceiver& receiver, const std::string& subject,
+                  const std::string& base, int kind, TSendTally& tally);
+  void FaxTo(const TSendReceiver& receiver, std::string& address, const std::string& base, int kind,
+             TSendTally& tally);
+  void TellSendOutcome(const TSendTally& tally);
+  void DeleteFiles(TStringList* files);
 
   TfrmVRPreview* preview_ = nullptr;
   bool titleConverted_ = false;
   bool holdCounts_ = false;
   std::vector<Variant> heldCounts_;
+  std::unique_ptr<TPrivateFolder> sendFolder_;  // while a send runs
 };
 
 // The window message that loads the stored format named by SetFormatName.

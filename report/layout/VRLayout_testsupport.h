@@ -29,6 +29,7 @@
 #include "report/options/VRBaseOptF.h"
 #include "services/appserver/SlipHostObject.h"
 #include "services/host/Host.h"
+#include "services/mail/MailClient.h"
 
 // The option form of the layout tests: a report on RMATA without conditions of its own.
 class TfrmQxtLayoutHost : public TfrmVRBaseOpt {
@@ -78,6 +79,7 @@ class LayoutFixture : public ::testing::Test {
     std::filesystem::create_directories(printDir_);
     setenv("QX_PRINT_DIR", printDir_.c_str(), 1);
     RegisterSlipHost();
+    RegisterMailClient();
     if (GetClass("TfrmQxtLayoutHost") == nullptr) RegisterClass(TfrmQxtLayoutHost::StaticClass());
     SetQRPrintSystem(std::make_shared<TNoPrintSystem>());
     host_ = std::make_unique<THost>(THostConfig{inst_.DatabaseFile});

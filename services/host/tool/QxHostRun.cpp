@@ -18,6 +18,7 @@
 #include "plugin/DLLBaseCtrller.h"
 #include "services/appserver/SlipHostObject.h"
 #include "services/host/Host.h"
+#include "services/mail/MailClient.h"
 
 namespace {
 
@@ -246,6 +247,7 @@ int RunQxHost(const TQxHostOptions& options, std::ostream& out, const TCommandLi
   TEventPrinter printer{&out};
   try {
     RegisterSlipHost();
+    RegisterMailClient();
     RegisterHostManager();
     THost host(HostConfigFromEnvironment());
     InstallDialogPrinter(out);
