@@ -47,6 +47,13 @@ std::string ClientIni(const TDemoInstallOptions& o) {
          "\r\n[TaskMessageCenter Setting]\r\nAutoCheckNewMsg=1\r\nCheckInterval=1\r\nPopupMsg=1\r\nLoginCheck=0\r\n";
 }
 
+// TLS is asked for unless the server is this machine; no login.
+std::string MailIni(const TDemoInstallOptions& o) {
+  const bool local = o.MailServer.rfind("smtp://127.", 0) == 0 || o.MailServer.rfind("smtp://localhost", 0) == 0;
+  return "[SMTP]\r\nUrl=" + o.MailServer + "\r\nStartTls=" + (local ? "N" : "Y") + "\r\nSender=" + o.MailSender +
+         "\r\nConnectTimeout=10\r\nTotalTimeout=60\r\n";
+}
+
 std::string ServerIni(const TDemoInstallOptions& o, const TDemoInstallation& inst) {
   return "[ProductVersion]\r\nVersion=9.0\r\n"
          "\r\n[CodePage]\r\nUICodePage=936\r\nDBCodePage=936\r\n"
@@ -129,7 +136,7 @@ std::string ShellQuoted(std::string_view text) {
 }
 
 // What the layout writes at the top of the work folder; demo.env marks an installation.
-const char* const kLayoutNames[] = {"demo.env", "registry.reg", "Halvorant", "Data"};
+const char* const kLayoutNames[] = {"demo.env", "registry.reg", "mail.ini", "Halvorant", "Data"};
 
 // Why the folder is not fit to lay out in; empty when it is.
 std::string FolderInUse(const fs::path& work) {
@@ -150,7 +157,8 @@ std::string FolderInUse(const fs::path& work) {
 
 std::string DemoEnvironment(const TDemoInstallation& inst) {
   return "export QX_REGISTRY=" + ShellQuoted(inst.RegistryFile) + "\nexport QX_APPSERVER_DB=" +
-         ShellQuoted(inst.DatabaseFile) + "\nexport QX_HOST_DB=" + ShellQuoted(inst.DatabaseFile) + "\n";
+         ShellQuoted(inst.DatabaseFile) + "\nexport QX_HOST_DB=" + ShellQuoted(inst.DatabaseFile) +
+         "\nexport QX_MAIL_CONFIG=" + ShellQuoted(inst.MailConfigFile) + "\n";
 }
 
 TDemoInstallation LayOutDemoInstallation(const std::string& workFolder, const TDemoInstallOptions& options) {
@@ -166,12 +174,14 @@ TDemoInstallation LayOutDemoInstallation(const std::string& workFolder, const TD
   inst.RegistryFile = (work / "registry.reg").string();
   inst.EnvFile = (work / "demo.env").string();
   inst.DatabaseFile = (work / "Data" / "demo.db").string();
+  inst.MailConfigFile = (work / "mail.ini").string();
   inst.ClientPath = Folder(client);
   inst.ServerPath = Folder(server);
 
   // The marker first, so that an interrupted layout is still recognised as one.
   WriteFile(inst.EnvFile, DemoEnvironment(inst));
   WriteFile(inst.RegistryFile, RegistryText(inst));
+  WriteFile(inst.MailConfigFile, MailIni(options));
   WriteFile(client / "HalvorantC.ini", ClientIni(options));
   WriteFile(client / "UserDef.ini", UserDefIni());
   WriteFile(server / "HalvorantS.ini", ServerIni(options, inst));

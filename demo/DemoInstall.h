@@ -5,6 +5,7 @@
 //
 //   <work>/registry.reg                  the registry (QX_REGISTRY names it)
 //   <work>/demo.env                      the settings to export (sh syntax)
+//   <work>/mail.ini                      the mail server of the send-out (QX_MAIL_CONFIG)
 //   <work>/Data/demo.db                  the database (QX_APPSERVER_DB, QX_HOST_DB)
 //   <work>/Halvorant/Client/             ClientPath: HalvorantC.ini, UserDef.ini,
 //                                        MultiLanguage/{CHS,CHT,ENG}/, C_DATA/, Log/, C_PKG/
@@ -19,6 +20,9 @@ struct TDemoInstallOptions {
   // create it in process, any other address is reached through sliphostd.
   std::string ServerAddress = "127.0.0.1";
   int ServerPort = 211;
+  // The mail server the send-out hands its mails to; plain SMTP only on this machine.
+  std::string MailServer = "smtp://127.0.0.1:25";
+  std::string MailSender = "erp@demo.example";
   bool CreateDatabase = true;  // false keeps an existing database file
   // Lays out over a folder that holds other things than an earlier demo installation.
   bool Force = false;
@@ -27,7 +31,7 @@ struct TDemoInstallOptions {
 
 struct TDemoInstallation {
   std::string WorkFolder;  // absolute, ending in "/"
-  std::string RegistryFile, EnvFile, DatabaseFile, ClientPath, ServerPath;
+  std::string RegistryFile, EnvFile, DatabaseFile, ClientPath, ServerPath, MailConfigFile;
   bool DatabaseCreated = false;  // false: an existing database was kept
 };
 

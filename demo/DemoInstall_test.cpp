@@ -65,6 +65,27 @@ TEST_F(DemoInstallTest, RegistryAndIniFilesPointAtTheInstallationAndServer) {
   EXPECT_EQ(db.Query("SELECT COUNT(*) FROM RMATA")[0][0].AsInteger(), 20);
 }
 
+TEST_F(DemoInstallTest, MailSettingsAskForTlsUnlessTheServerIsThisMachine) {
+  struct Case {
+    const char* server;
+    const char* startTls;
+  };
+  for (const Case& c : {Case{"", "N"}, Case{"smtp://mail.demo.example:587", "Y"}, Case{"smtps://mail.demo.example", "Y"}}) {
+    SCOPED_TRACE(c.server);
+    TDemoInstallOptions options;
+    if (c.server[0]) options.MailServer = c.server;
+    options.Force = true;
+    options.Data.RepairCalls = 1;
+    TDemoInstallation inst = LayOutDemoInstallation(work_, options);
+    EXPECT_EQ(inst.MailConfigFile, work_ + "/mail.ini");
+    TIniFile mail(inst.MailConfigFile);
+    EXPECT_EQ(mail.ReadString("SMTP", "Url", ""), c.server[0] ? c.server : "smtp://127.0.0.1:25");
+    EXPECT_EQ(mail.ReadString("SMTP", "StartTls", ""), c.startTls);
+    EXPECT_EQ(mail.ReadString("SMTP", "Sender", ""), "erp@demo.example");
+    EXPECT_NE(DemoEnvironment(inst).find("export QX_MAIL_CONFIG="), std::string::npos);
+  }
+}
+
 TEST_F(DemoInstallTest, LanguagePackagesInTheirCodePages) {
   TDemoInstallOptions options;
   options.Data.RepairCalls = 1;

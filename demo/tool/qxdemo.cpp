@@ -15,6 +15,7 @@ void Report(const TDemoInstallation& inst) {
                             "  registry.reg       the registry\n"
                             "  Halvorant/Client/  the client folder: HalvorantC.ini, UserDef.ini, language packages\n"
                             "  Halvorant/Server/  the server folder: HalvorantS.ini, language packages\n"
+                            "  mail.ini           the mail server of the send-out\n"
                             "  Data/demo.db       the demo company's database (" +
                             (inst.DatabaseCreated ? "new" : "kept") + ")\n"
                             "Settings to export (also in " + inst.EnvFile + "):\n" + DemoEnvironment(inst));
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
       .Option("--server", "ADDRESS", "the application server's address (default 127.0.0.1: in process)",
               TextArg(options.ServerAddress))
       .Option("--port", "N", "the application server's port (default 211)", NumberArg(options.ServerPort, 1, 65535))
+      .Option("--smtp", "URL", "the mail server of the send-out (default smtp://127.0.0.1:25)",
+              TextArg(options.MailServer))
+      .Option("--mail-sender", "ADDRESS", "the sender of the mails (default erp@demo.example)",
+              TextArg(options.MailSender))
       .Option("--calls", "N", "how many repair calls the database holds (default 300)",
               NumberArg(options.Data.RepairCalls, 0, 1000000))
       .Flag("--keep-db", "keep an existing database instead of creating it anew", keepDb)
