@@ -2,7 +2,9 @@
 
 #include <arpa/inet.h>
 
+#include <memory>
 #include <mutex>
+#include <utility>
 
 #include "platform/text/Dbcs.h"
 
@@ -51,6 +53,18 @@ void TCurlTransfer::Perform(const std::string& what) {
 
 void TCurlTransfer::Check(CURLcode code, const std::string& what) {
   if (code != CURLE_OK) throw ENetError("Network " + what + " refused: " + curl_easy_strerror(code));
+}
+
+TUrlParts SplitUrl(const std::string& url) {
+  TUrlParts parts;
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), curl_url_cleanup);
+  if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return parts;
+  for (auto [part, into] : {std::pair{CURLUPART_SCHEME, &parts.Scheme}, std::pair{CURLUPART_HOST, &parts.Host}}) {
+    char* text = nullptr;
+    if (curl_url_get(handle.get(), part, &text, 0) == CURLUE_OK) *into = text;
+    curl_free(text);
+  }
+  return parts;
 }
 
 bool IsLoopbackHost(std::string_view host) {

@@ -50,5 +50,11 @@ class TCurlTransfer {
   char error_[CURL_ERROR_SIZE] = {};
 };
 
+// The scheme and host of a URL as the library reads it; '' parts when the text is no URL.
+struct TUrlParts {
+  std::string Scheme, Host;
+};
+TUrlParts SplitUrl(const std::string& url);
+
 // Loopback hosts: 127.x.x.x, ::1 (with or without brackets) and "localhost".
 bool IsLoopbackHost(std::string_view host);

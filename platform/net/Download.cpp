@@ -11,27 +11,6 @@
 
 namespace {
 
-struct TUrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
-struct TUrlParts {
-  std::string Scheme, Host;
-};
-
-// '' parts when the text is no URL.
-TUrlParts ParseUrl(const std::string& text) {
-  std::unique_ptr<CURLU, TUrlDeleter> url(curl_url());
-  TUrlParts parts;
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return parts;
-  for (auto [part, target] : {std::pair{CURLUPART_SCHEME, &parts.Scheme}, std::pair{CURLUPART_HOST, &parts.Host}}) {
-    char* value = nullptr;
-    if (curl_url_get(url.get(), part, &value, 0) == CURLUE_OK) *target = value;
-    curl_free(value);
-  }
-  return parts;
-}
-
 // The body goes to a descriptor, counted against the bound.
 struct TSink {
   int Fd = -1;
@@ -99,10 +78,10 @@ std::string Refusal(const std::string& url, const TUrlParts& parts) {
 
 }  // namespace
 
-std::string DownloadUrlRefusal(const std::string& url) { return Refusal(url, ParseUrl(url)); }
+std::string DownloadUrlRefusal(const std::string& url) { return Refusal(url, SplitUrl(url)); }
 
 void DownloadToFile(const std::string& url, const std::string& file, const TDownloadOptions& options) {
-  TUrlParts parts = ParseUrl(url);
+  TUrlParts parts = SplitUrl(url);
   if (std::string refusal = Refusal(url, parts); !refusal.empty()) throw ENetError("Download refused: " + refusal);
   TPartFile part(file + ".part");
   TSink sink;

@@ -3,21 +3,13 @@
 // thread of the test, that answers each path by a script of replies and can misbehave
 // on purpose: an error status, a body cut short, a stalled reply, a body larger than
 // it declares (or no declared length), a redirect.
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <map>
 #include <mutex>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/net/LoopbackTestServer_testsupport.h"
 
 struct TTestReply {
   int Status = 200;
@@ -33,34 +25,12 @@ struct TTestReply {
   static TTestReply Redirect(const std::string& location) { return {302, "", {{"Location", location}}}; }
 };
 
-class THttpTestServer {
+class THttpTestServer : public TLoopbackTestServer {
  public:
-  THttpTestServer() {
-    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listen_, 16) != 0 ||
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-      throw std::runtime_error("cannot listen on loopback");
-    port_ = ntohs(address.sin_port);
-    if (::pipe2(stop_, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~THttpTestServer() {
-    char c = 1;
-    (void)!::write(stop_[1], &c, 1);
-    thread_.join();
-    ::close(listen_);
-    ::close(stop_[0]);
-    ::close(stop_[1]);
-  }
-  THttpTestServer(const THttpTestServer&) = delete;
-  THttpTestServer& operator=(const THttpTestServer&) = delete;
+  THttpTestServer() { Start(); }
+  ~THttpTestServer() override { Stop(); }
 
-  int Port() const { return port_; }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(Port()) + path; }
 
   // The replies to `path` in turn; the last one repeats. Unscripted paths get 404.
   void Script(const std::string& path, std::vector<TTestReply> replies) {
@@ -76,21 +46,6 @@ class THttpTestServer {
   }
 
  private:
-  bool Stopping(int timeoutMs, int fd = -1) {
-    pollfd fds[2] = {{stop_[0], POLLIN, 0}, {fd, POLLIN, 0}};
-    ::poll(fds, fd >= 0 ? 2 : 1, timeoutMs);
-    return fds[0].revents != 0;
-  }
-
-  void Serve() {
-    while (!Stopping(-1, listen_)) {
-      int client = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (client < 0) continue;
-      Answer(client);
-      ::close(client);
-    }
-  }
-
   std::string ReadRequestPath(int client) {
     std::string request;
     char buffer[4096];
@@ -114,15 +69,7 @@ class THttpTestServer {
     return reply;
   }
 
-  static void Send(int client, const std::string& bytes) {
-    for (std::size_t done = 0; done < bytes.size();) {
-      ssize_t n = ::send(client, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-      if (n <= 0) return;
-      done += static_cast<std::size_t>(n);
-    }
-  }
-
-  void Answer(int client) {
+  void Answer(int client) override {
     std::string path = ReadRequestPath(client);
     if (path.empty()) return;
     TTestReply reply = NextReply(path);
@@ -137,10 +84,6 @@ class THttpTestServer {
     Send(client, reply.Body.substr(0, reply.CutAfter));
   }
 
-  int listen_ = -1;
-  int port_ = 0;
-  int stop_[2] = {-1, -1};
-  std::thread thread_;
   mutable std::mutex mutex_;
   std::map<std::string, std::vector<TTestReply>> scripts_;
   std::vector<std::string> requests_;

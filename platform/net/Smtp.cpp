@@ -4,26 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
-#include <memory>
 
 namespace {
-
-struct TUrlParts {
-  std::string Scheme, Host;
-};
-
-// '' parts when the text is no URL.
-TUrlParts SplitUrl(const std::string& url) {
-  TUrlParts parts;
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), curl_url_cleanup);
-  if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return parts;
-  for (auto [part, into] : {std::pair{CURLUPART_SCHEME, &parts.Scheme}, std::pair{CURLUPART_HOST, &parts.Host}}) {
-    char* text = nullptr;
-    if (curl_url_get(handle.get(), part, &text, 0) == CURLUE_OK) *into = text;
-    curl_free(text);
-  }
-  return parts;
-}
 
 bool HasControl(const std::string& text) {
   for (unsigned char c : text)

@@ -3,20 +3,14 @@
 // of the test, that keeps every mail it accepts and can misbehave on purpose: refuse a
 // receiver at RCPT, refuse the message after DATA, or say nothing at all. Also a reader
 // of the MIME messages it keeps (headers, attachments decoded).
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <mutex>
 #include <set>
-#include <stdexcept>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
+
+#include "platform/net/LoopbackTestServer_testsupport.h"
 
 struct TSinkMail {
   std::string From;
@@ -24,34 +18,12 @@ struct TSinkMail {
   std::string Data;  // the message as sent, dot-stuffing undone
 };
 
-class TSmtpTestSink {
+class TSmtpTestSink : public TLoopbackTestServer {
  public:
-  TSmtpTestSink() {
-    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listen_, 16) != 0 ||
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-      throw std::runtime_error("cannot listen on loopback");
-    port_ = ntohs(address.sin_port);
-    if (::pipe2(stop_, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~TSmtpTestSink() {
-    char c = 1;
-    (void)!::write(stop_[1], &c, 1);
-    thread_.join();
-    ::close(listen_);
-    ::close(stop_[0]);
-    ::close(stop_[1]);
-  }
-  TSmtpTestSink(const TSmtpTestSink&) = delete;
-  TSmtpTestSink& operator=(const TSmtpTestSink&) = delete;
+  TSmtpTestSink() { Start(); }
+  ~TSmtpTestSink() override { Stop(); }
 
-  int Port() const { return port_; }
-  std::string Url() const { return "smtp://127.0.0.1:" + std::to_string(port_); }
+  std::string Url() const { return "smtp://127.0.0.1:" + std::to_string(Port()); }
 
   // RCPT TO for this address gets 550.
   void RefuseReceiver(const std::string& address) {
@@ -89,28 +61,16 @@ class TSmtpTestSink {
   }
 
  private:
-  bool Stopping(int timeoutMs, int fd = -1) {
-    pollfd fds[2] = {{stop_[0], POLLIN, 0}, {fd, POLLIN, 0}};
-    ::poll(fds, fd >= 0 ? 2 : 1, timeoutMs);
-    return fds[0].revents != 0;
-  }
-
-  void Serve() {
-    while (!Stopping(-1, listen_)) {
-      int client = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (client < 0) continue;
-      bool silent;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        silent = silent_;
-      }
-      if (silent) {
-        Hold(client);
-      } else {
-        Converse(client);
-      }
-      ::close(client);
+  void Answer(int client) override {
+    bool silent;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      silent = silent_;
     }
+    if (silent)
+      Hold(client);
+    else
+      Converse(client);
   }
 
   // Held open without a word until the client gives up or the sink stops.
@@ -136,14 +96,7 @@ class TSmtpTestSink {
     return true;
   }
 
-  static void Say(int client, const std::string& line) {
-    const std::string bytes = line + "\r\n";
-    for (std::size_t done = 0; done < bytes.size();) {
-      ssize_t n = ::send(client, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-      if (n <= 0) return;
-      done += static_cast<std::size_t>(n);
-    }
-  }
+  static void Say(int client, const std::string& line) { Send(client, line + "\r\n"); }
 
   static std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -218,10 +171,6 @@ class TSmtpTestSink {
     return false;
   }
 
-  int listen_ = -1;
-  int port_ = 0;
-  int stop_[2] = {-1, -1};
-  std::thread thread_;
   mutable std::mutex mutex_;
   std::set<std::string> refused_, refusedData_, stalled_;
   bool silent_ = false;

@@ -306,8 +306,8 @@ void TfrmVRBaseFmt::FillFaxServers(TfrmVRPreview& preview, std::vector<TMenuItem
   }
 }
 
-bool TfrmVRBaseFmt::PrintReport() {
-  ConvertTitleOnce();
+// Generates with the count requests held (from none) until the output is out.
+bool TfrmVRBaseFmt::PrepareHoldingCounts() {
   heldCounts_.clear();
   holdCounts_ = true;
   bool generated = false;
@@ -319,6 +319,12 @@ bool TfrmVRBaseFmt::PrintReport() {
     throw;
   }
   holdCounts_ = false;
+  return generated;
+}
+
+bool TfrmVRBaseFmt::PrintReport() {
+  ConvertTitleOnce();
+  const bool generated = PrepareHoldingCounts();
   if (!generated || !PrintGenerated()) {
     heldCounts_.clear();
     return false;

@@ -197,6 +197,7 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   void ConvertTitleOnce();
   bool PrintGenerated();
   bool SendHeldPrintCounts();
+  bool PrepareHoldingCounts();
   int SendPrintCount(const Variant& params);
   Variant ServerObject() const;
   void FillFaxServers(TfrmVRPreview& preview, std::vector<TMenuItem*>& items);
@@ -210,6 +211,10 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   void FaxTo(const TSendReceiver& receiver, std::string& address, const std::string& base, int kind,
              TSendTally& tally);
   void TellSendOutcome(const TSendTally& tally);
+  void FailReceiver(const std::string& key, const char* message, TSendTally& tally);
+  void CompleteReceiver(const TSendReceiver& receiver, const char* message, TSendTally& tally);
+  bool WriteReceiverPages(const TSendReceiver& receiver, const std::string& base, int kind, TStringList* files,
+                          TSendTally& tally);
   void DeleteFiles(TStringList* files);
 
   TfrmVRPreview* preview_ = nullptr;

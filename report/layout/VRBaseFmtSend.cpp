@@ -95,17 +95,7 @@ bool TfrmVRBaseFmt::SendOut(int way, int kind, const std::string& faxServer) {
   heldCounts_.clear();
   if (printer == nullptr || printer->Status() != mpFinished) {
     // The counts the layouts ask for while generating wait for their receiver's send.
-    holdCounts_ = true;
-    bool finished = false;
-    try {
-      finished = PrepareReport();
-    } catch (...) {
-      holdCounts_ = false;
-      heldCounts_.clear();
-      throw;
-    }
-    holdCounts_ = false;
-    if (!finished) {
+    if (!PrepareHoldingCounts()) {
       heldCounts_.clear();
       return false;
     }
@@ -251,6 +241,31 @@ void TfrmVRBaseFmt::RaiseSentCounts(const TSendReceiver& receiver) {
   }
 }
 
+void TfrmVRBaseFmt::FailReceiver(const std::string& key, const char* message, TSendTally& tally) {
+  SendFailed = true;
+  tally.Failed.push_back(key);
+  WriteSendLog(key + message, true);
+}
+
+void TfrmVRBaseFmt::CompleteReceiver(const TSendReceiver& receiver, const char* message, TSendTally& tally) {
+  RaiseSentCounts(receiver);
+  tally.Sent.push_back(receiver.Key);
+  WriteSendLog(receiver.Key + message, false);
+}
+
+// The receiver's pictures; false when the send ends here: a page that could not be
+// written (logged) or a cancel (no row).
+bool TfrmVRBaseFmt::WriteReceiverPages(const TSendReceiver& receiver, const std::string& base, int kind,
+                                       TStringList* files, TSendTally& tally) {
+  if (BuildReceiverAttachments(receiver.Entries, base, kind, files)) return true;
+  tally.Stop = true;
+  if (Cancelled)
+    tally.Left.push_back(receiver.Key);
+  else
+    FailReceiver(receiver.Key, "|Generate attach file error!", tally);
+  return false;
+}
+
 // ---- e-mail ---------------------------------------------------------------------------
 
 std::string TfrmVRBaseFmt::AskSubject() {
@@ -311,24 +326,13 @@ void TfrmVRBaseFmt::SendByEmail(int kind) {
 void TfrmVRBaseFmt::SendMailTo(const Variant& nameSpace, const TSendReceiver& receiver, const std::string& subject,
                                const std::string& base, int kind, TSendTally& tally) {
   const std::string& key = receiver.Key;
-  auto fail = [&](const std::string& message) {
-    SendFailed = true;
-    tally.Failed.push_back(key);
-    WriteSendLog(key + message, true);
-  };
+  auto fail = [&](const char* message) { FailReceiver(key, message, tally); };
   const std::string address = Trim(receiver.Email);
   if (address.empty()) return fail("|Not assign e-Mail address!");
   if (!UsableAddresses(address)) return fail("|Send e-Mail error!");
   TStringList files;
   try {
-    if (!BuildReceiverAttachments(receiver.Entries, base, kind, &files)) {
-      tally.Stop = true;
-      if (Cancelled) {
-        tally.Left.push_back(key);
-        return;
-      }
-      return fail("|Generate attach file error!");
-    }
+    if (!WriteReceiverPages(receiver, base, kind, &files, tally)) return;
     Variant mail = OleCall(OleGet(OleCall(nameSpace, "GetDefaultFolder", {Variant(kInbox)}), "Items"), "Add");
     OleSet(mail, "To", Variant(address));
     OleSet(mail, "Subject", Variant(StrToWideCP(subject, static_cast<int>(UICodePage()))));
@@ -341,9 +345,7 @@ void TfrmVRBaseFmt::SendMailTo(const Variant& nameSpace, const TSendReceiver& re
     return fail("|Send e-Mail error!");
   }
   DeleteFiles(&files);
-  RaiseSentCounts(receiver);
-  tally.Sent.push_back(key);
-  WriteSendLog(key + "|Send e-Mail Complete !", false);
+  CompleteReceiver(receiver, "|Send e-Mail Complete !", tally);
 }
 
 // ---- fax ------------------------------------------------------------------------------
@@ -392,11 +394,7 @@ void TfrmVRBaseFmt::SendByFax(int kind, const std::string& serverAddress) {
 void TfrmVRBaseFmt::FaxTo(const TSendReceiver& receiver, std::string& address, const std::string& base, int kind,
                           TSendTally& tally) {
   const std::string& key = receiver.Key;
-  auto fail = [&](const std::string& message) {
-    SendFailed = true;
-    tally.Failed.push_back(key);
-    WriteSendLog(key + message, true);
-  };
+  auto fail = [&](const char* message) { FailReceiver(key, message, tally); };
   const std::string number = Trim(receiver.FaxNumber);
   TStringList files;
   Variant job;
@@ -414,14 +412,7 @@ void TfrmVRBaseFmt::FaxTo(const TSendReceiver& receiver, std::string& address, c
   try {
     job = OleCall(Variant(CreateOleObject(kFaxServer)), "SendFax");
     if (number.empty()) return fail("|Not assign fax number!");
-    if (!BuildReceiverAttachments(receiver.Entries, base, kind, &files)) {
-      tally.Stop = true;
-      if (Cancelled) {
-        tally.Left.push_back(key);
-        return;
-      }
-      return fail("|Generate attach file error!");
-    }
+    if (!WriteReceiverPages(receiver, base, kind, &files, tally)) return;
     if (Trim(address) == "127.0.0.1") address.clear();
     std::vector<Variant> connect = {Variant(address)};
     connected = OleCall(job, "ConnectFaxServer", connect).AsBoolean();
@@ -450,9 +441,7 @@ void TfrmVRBaseFmt::FaxTo(const TSendReceiver& receiver, std::string& address, c
     return fail("|Send Fax error!");
   }
   finish();
-  RaiseSentCounts(receiver);
-  tally.Sent.push_back(key);
-  WriteSendLog(key + "|Send Fax Complete !", false);
+  CompleteReceiver(receiver, "|Send Fax Complete !", tally);
 }
 
 // ---- the closing message -----------------------------------------------------------------

@@ -40,6 +40,8 @@ namespace {
 // A fax server whose jobs keep what they were given.
 struct TFaxLog {
   bool Accept = true;
+  std::string RefusedNumber;             // SendFax raises for it, as for a bad number or a full spool
+  std::function<void()> WhileAddingFile;  // runs in each AddFaxFile
   std::vector<std::string> Addresses, Files, Numbers, Receivers, Users;
   int Disconnects = 0;
 };
@@ -53,9 +55,11 @@ class TFaxJobDouble : public TAutoObject {
     });
     DefineMethod("AddFaxFile", [&log](std::vector<Variant>& a) {
       log.Files.push_back(ExtractFileName(VarToStr(Arg(a, 0))) + ":" + ReadFileBytes(VarToStr(Arg(a, 0))));
+      if (log.WhileAddingFile) log.WhileAddingFile();
       return Variant();
     });
     DefineMethod("SendFax", [&log](std::vector<Variant>& a) {
+      if (VarToStr(Arg(a, 0)) == log.RefusedNumber) throw EOleError("the spool is full");
       log.Numbers.push_back(VarToStr(Arg(a, 0)));
       log.Receivers.push_back(VarToStr(Arg(a, 1)));
       log.Users.push_back(VarToStr(Arg(a, 2)));
@@ -329,6 +333,33 @@ TEST_F(VRSendOutTest, ARefusedFaxConnectionIsAFailedReceiver) {
             (std::vector<std::string>{Row("QA1", "N", "Send Fax error!"), Row("QA2", "N", "Send Fax error!")}));
   EXPECT_EQ(SentCounts(), before);
   EXPECT_TRUE(TempIsEmpty());
+  layout->Free();
+}
+
+TEST_F(VRSendOutTest, AFaxTheServerRefusesFailsItsReceiverAlone) {
+  Assign({"QA1", "QA2", "QA3"});
+  fax_.RefusedNumber = "0222";
+  TfrmSendTest* layout = SendLayout(2, "MA007");
+  ASSERT_TRUE(layout->SendOut(2, 1, "Local(127.0.0.1)"));
+  EXPECT_EQ(fax_.Numbers, (std::vector<std::string>{"0211", "0233"}));
+  EXPECT_EQ(LogRows(), (std::vector<std::string>{Row("QA1", "Y", "Send Fax Complete !"), Row("QA2", "N", "Send Fax error!"),
+                                                 Row("QA3", "Y", "Send Fax Complete !")}));
+  EXPECT_EQ(fax_.Disconnects, 3) << "every connected job is disconnected";
+  EXPECT_TRUE(layout->SendFailed);
+  EXPECT_TRUE(TempIsEmpty());
+  layout->Free();
+}
+
+TEST_F(VRSendOutTest, ACancelWhileFaxingDisconnectsTheJobAndSendsNothingMore) {
+  TfrmSendTest* layout = SendLayout(2, "MA007");
+  fax_.WhileAddingFile = [layout] { layout->CancelConversion(); };
+  ASSERT_TRUE(layout->SendOut(2, 1, "Local(127.0.0.1)"));
+  EXPECT_EQ(fax_.Files.size(), 1u) << "the file loop ends";
+  EXPECT_TRUE(fax_.Numbers.empty());
+  EXPECT_EQ(fax_.Disconnects, 1);
+  EXPECT_TRUE(LogRows().empty());
+  EXPECT_TRUE(TempIsEmpty());
+  EXPECT_EQ(layout->Dpi, 96);
   layout->Free();
 }
 
