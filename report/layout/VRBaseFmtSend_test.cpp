@@ -12,6 +12,7 @@
 #include "platform/text/Gb.h"
 #include "report/layout/VREmailSubjectF.h"
 #include "report/layout/VRLayout_testsupport.h"
+#include "services/sqlite/SqliteDb.h"
 
 // The test layout with pictures written as small files: page N becomes "page N"; a
 // page may be made to fail, and a page may cancel the send after it is written.
@@ -260,6 +261,19 @@ TEST_F(VRSendOutTest, AKeyWithAQuoteIsStoredUnchanged) {
   EXPECT_EQ(LogRows(), std::vector<std::string>{Row("O'NEIL", "Y", "Send e-Mail Complete !")});
   ASSERT_EQ(sink_.Mails().size(), 1u);
   EXPECT_EQ(TSinkMessage::Read(sink_.Mails()[0].Data).Parts.size(), 3u);
+  layout->Free();
+}
+
+TEST_F(VRSendOutTest, ARowThatCannotBeInsertedGoesToTheAlertLog) {
+  TSqliteDb(inst_.DatabaseFile).ExecScript("DROP TABLE ADMTA");
+  TfrmSendTest* layout = SendLayout(1, "MA009");
+  ASSERT_TRUE(layout->SendOut(1, 2, ""));
+  EXPECT_EQ(sink_.Mails().size(), 2u) << "the mails go out all the same";
+  std::string log;
+  for (const auto& entry : std::filesystem::directory_iterator(inst_.ClientPath + "Log"))
+    if (entry.path().filename().string().rfind("Alert_VRBASE_", 0) == 0) log += ReadText(entry.path().string());
+  EXPECT_NE(log.find("WriteSendLog"), std::string::npos) << log;
+  EXPECT_NE(log.find("QA2|Send e-Mail Complete !"), std::string::npos) << log;
   layout->Free();
 }
 
