@@ -114,6 +114,22 @@ TEST_F(SmtpTest, FailuresRaiseWithTheServersReplyAndNothingIsKept) {
   }
 }
 
+TEST_F(SmtpTest, AServerThatCannotTurnToTlsGetsNoMailWhenTlsIsAskedFor) {
+  TSmtpSettings settings = Settings();
+  settings.StartTls = true;
+  settings.User = "erp";
+  settings.Password = "pw-never-shown";
+  TMailMessage message;
+  message.To = {"a@customer.example"};
+  try {
+    SendMail(settings, message);
+    ADD_FAILURE() << "sent in clear";
+  } catch (const ENetError& e) {
+    EXPECT_EQ(e.Message().find("pw-never-shown"), std::string::npos) << e.Message();
+  }
+  EXPECT_TRUE(sink_.Mails().empty());
+}
+
 TEST(SmtpSettings, UnusableSettingsAreRefusedWithTheirReason) {
   struct Case {
     const char* url;
