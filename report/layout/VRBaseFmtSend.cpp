@@ -29,15 +29,14 @@ std::string TSendRegistry::EntryText(const TSendEntry& entry) {
 
 void TSendRegistry::AddPage(const std::string& key, const std::string& email, const std::string& faxNumber,
                             const TSendEntry& entry) {
-  for (std::size_t i = 0; i < receivers_.size(); ++i) {
-    if (receivers_[i].Key != key) continue;
-    receivers_[i].Entries.push_back(entry);
-    const int line = static_cast<int>(i);
-    if (line < Count()) SetStrings(line, Strings(line) + EntryText(entry));
+  for (TSendReceiver& receiver : receivers_) {
+    if (receiver.Key != key) continue;
+    receiver.Entries.push_back(entry);
+    if (receiver.Line < Count()) SetStrings(receiver.Line, Strings(receiver.Line) + EntryText(entry));
     return;
   }
-  receivers_.push_back(TSendReceiver{key, email, faxNumber, {entry}});
-  Add(key + "=" + email + "|" + faxNumber + "|" + EntryText(entry));
+  const int line = Add(key + "=" + email + "|" + faxNumber + "|" + EntryText(entry));
+  receivers_.push_back(TSendReceiver{key, email, faxNumber, {entry}, line});
 }
 
 void TSendRegistry::Clear() {
@@ -274,7 +273,7 @@ std::string TfrmVRBaseFmt::AskSubject() {
   try {
     TfrmBaseGene* options = OptionForm();
     SubjectDialog->SetSubject(ConvertText("Vimbe-ERP " + (options ? options->ProgramName : std::string())));
-    if (SubjectDialog->ShowModal() == mrOk) subject = SubjectDialog->Subject;
+    if (SubjectDialog->ShowModal() == mrOk) subject = SubjectDialog->edtSubject->GetText();
   } catch (...) {
     SubjectDialog->Free();
     SubjectDialog = nullptr;

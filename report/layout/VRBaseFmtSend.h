@@ -18,6 +18,7 @@ struct TSendEntry {
 struct TSendReceiver {
   std::string Key, Email, FaxNumber;
   std::vector<TSendEntry> Entries;
+  int Line = 0;  // its line in the list
 };
 
 class TSendRegistry : public TStringList {
