@@ -147,6 +147,13 @@ class VRSendOutTest : public LayoutFixture {
   std::vector<std::string> SentCounts() {
     return Column("SELECT TA040||'/'||TA019 AS C FROM $$RMATA ORDER BY TA001,TA002", "C");
   }
+  // "sent/printed" counts each raised by one.
+  static std::vector<std::string> EachRaised(const std::vector<std::string>& counts) {
+    std::vector<std::string> raised;
+    for (const std::string& c : counts)
+      raised.push_back(std::to_string(std::stoi(c) + 1) + "/" + std::to_string(std::stoi(c.substr(c.find('/') + 1)) + 1));
+    return raised;
+  }
   bool TempIsEmpty() const { return std::filesystem::is_empty(tmp_); }
   static std::string Row(const std::string& key, const char* flag, const char* message) {
     return "QXTR17|" + key + "|" + flag + "|" + message;
@@ -190,10 +197,7 @@ TEST_F(VRSendOutTest, DocumentsOfOneCustomerGoAsOneMailWithTheirPagesInOrder) {
 
   EXPECT_EQ(LogRows(), (std::vector<std::string>{Row("QA1", "Y", "Send e-Mail Complete !"),
                                                  Row("QA2", "Y", "Send e-Mail Complete !")}));
-  std::vector<std::string> raised;
-  for (const std::string& c : before)
-    raised.push_back(std::to_string(std::stoi(c) + 1) + "/" + std::to_string(std::stoi(c.substr(c.find('/') + 1)) + 1));
-  EXPECT_EQ(SentCounts(), raised) << "each document's sent and print count once";
+  EXPECT_EQ(SentCounts(), EachRaised(before)) << "each document's sent and print count once";
   EXPECT_FALSE(layout->SendFailed);
   EXPECT_TRUE(TempIsEmpty()) << "the send's folder is gone";
   ASSERT_GE(dialogs_.Count(), 1);
@@ -241,6 +245,22 @@ TEST_F(VRSendOutTest, AReceiverThatFailsGetsItsRowWhileTheOthersAreSentAndCounte
   }
 }
 
+TEST_F(VRSendOutTest, ADocumentOnTwoPagesSendsBothAndCountsOnce) {
+  const std::vector<std::string> before = SentCounts();
+  TfrmSendTest* layout = SendLayout(1, "MA009");
+  auto firstPage = layout->DuringGroup;
+  layout->DuringGroup = [firstPage](TfrmLayoutTest& l) {
+    firstPage(l);
+    // A later page of the same document: no condition of its own.
+    l.AddReceiverPage("$$RMATA", "TA040", l.PageCount + 100, "", "", l.ClientDataSet1->FieldByName("TA004")->AsString(), "");
+  };
+  ASSERT_TRUE(layout->SendOut(1, 2, ""));
+  ASSERT_EQ(sink_.Mails().size(), 2u);
+  EXPECT_EQ(TSinkMessage::Read(sink_.Mails()[0].Data).Parts.size(), 4u);
+  EXPECT_EQ(SentCounts(), EachRaised(before));
+  layout->Free();
+}
+
 TEST_F(VRSendOutTest, WithoutMailSettingsOneRowTellsThatNoMailClientCouldBeMade) {
   unsetenv(kMailConfigVariable);
   const std::vector<std::string> before = SentCounts();
@@ -261,6 +281,7 @@ TEST_F(VRSendOutTest, AKeyWithAQuoteIsStoredUnchanged) {
   EXPECT_EQ(LogRows(), std::vector<std::string>{Row("O'NEIL", "Y", "Send e-Mail Complete !")});
   ASSERT_EQ(sink_.Mails().size(), 1u);
   EXPECT_EQ(TSinkMessage::Read(sink_.Mails()[0].Data).Parts.size(), 3u);
+  EXPECT_EQ(TSinkMessage::Read(sink_.Mails()[0].Data).Header("Subject"), "") << "no subject given: sent without";
   layout->Free();
 }
 
