@@ -319,6 +319,8 @@ bool TDOMDocument::loadXMLUtf8(std::string_view text) { return Parse(text, {}, t
 
 bool TDOMDocument::loadXML(std::u16string_view text) { return loadXMLUtf8(WideToUtf8(text)); }
 
+bool TDOMDocument::loadXMLBytes(std::string_view bytes) { return Parse(bytes, {}, false); }
+
 bool TDOMDocument::load(std::string_view path) {
   std::string local = ToLocalPath(path);
   std::ifstream in(local, std::ios::binary);

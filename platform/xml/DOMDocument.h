@@ -84,6 +84,8 @@ class TDOMDocument {
   bool loadXML(std::u16string_view text);  // true when the text parsed
   bool loadXMLUtf8(std::string_view text);
   bool load(std::string_view path);  // a file; Windows-form paths are mapped
+  // 8-bit text read as a file is: by the encoding its declaration names, else UTF-8.
+  bool loadXMLBytes(std::string_view bytes);
 
   TDOMNode documentElement() const;  // null when there is no root element
   TDOMNode node() const;             // the document node itself

@@ -162,6 +162,32 @@ TEST(DOMDocument, LoadsFilesInTheirDeclaredEncoding) {
   EXPECT_NE(doc.parseError().errorCode, 0);
 }
 
+// Text held as bytes reads as a file would: by its declaration, else as UTF-8; bytes
+// the declared encoding cannot read and a declaration not at the start fail.
+TEST(DOMDocument, LoadsBytesInTheirDeclaredEncoding) {
+  const std::string gb = "<?xml version=\"1.0\" encoding=\"GB2312\"?>";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* text;  // nullptr: no document
+  } cases[] = {
+      {"GB2312 read as GBK", gb + "<a>" + Utf8ToCP("确定堃", 936) + "</a>", "确定堃"},
+      {"Big5", "<?xml version=\"1.0\" encoding=\"Big5\"?><a>" + Utf8ToCP("許功蓋", 950) + "</a>", "許功蓋"},
+      {"no declaration", "<a>确定</a>", "确定"},
+      {"invalid GBK", gb + "<a>\x81\x20</a>", nullptr},
+      {"cut inside a character", gb + "<a>\xb7", nullptr},
+      {"a second declaration", gb + "<?xml version=\"1.0\"?><a/>", nullptr},
+  };
+  for (const Case& c : cases) {
+    TDOMDocument doc;
+    EXPECT_EQ(doc.loadXMLBytes(c.bytes), c.text != nullptr) << c.name;
+    if (c.text != nullptr)
+      EXPECT_EQ(doc.documentElement().textUtf8(), c.text) << c.name;
+    else
+      EXPECT_FALSE(doc.documentElement()) << c.name;
+  }
+}
+
 TEST(DOMDocument, EditsTextAndAttributes) {
   TDOMDocument doc;
   ASSERT_TRUE(doc.loadXML(u"<a k='1'><b>old<c/>text</b></a>"));

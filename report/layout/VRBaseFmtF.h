@@ -191,6 +191,8 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   virtual bool GeneratePages();
   // The count requests of a generation whose pages are dropped.
   void DropHeldPrintCounts();
+  // The option form's application server.
+  Variant ServerObject() const;
 
  private:
   void LoadFormatChanges();
@@ -199,7 +201,6 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   bool SendHeldPrintCounts();
   bool PrepareHoldingCounts();
   int SendPrintCount(const Variant& params);
-  Variant ServerObject() const;
   void FillFaxServers(TfrmVRPreview& preview, std::vector<TMenuItem*>& items);
   void ShowSendButtons(TfrmVRPreview& preview);
   // ---- send-out (VRBaseFmtSend.cpp)

@@ -137,35 +137,6 @@ void TfrmVRFormat::OnAsteriskPrint(TObject*, std::string& value) {
     value = ConvertText(value);
 }
 
-// ---- workflow sign-off --------------------------------------------------------------
-
-void TfrmVRFormat::RequestSignOffData(const std::string&, const std::string&) {
-  std::string workflow;
-  GetParamValue("Sys060", workflow);
-  SignOffApplies = QuorvaneSignOff && !DocType.empty() && workflow == "Y";
-  SignOffReplyText.clear();
-  SignOffReply = Variant();
-}
-
-void TfrmVRFormat::LoadSignOff(const std::string& expression) {
-  std::string workflow;
-  GetParamValue("Sys060", workflow);
-  if (workflow != "Y") return;
-  // The lines the option form set are not this document's.
-  SetSignOffLines(*EmptyLines);
-  const int parts = GetTokenCount(expression, "+");
-  if (parts <= 1) return;
-  Variant info;
-  GetSignOffInfo(Variant::Of({parts}), info);
-  if (info.IsArray() && info[0].AsInteger() != 0) {
-    TStringList lines;
-    for (int i = 1; i <= 3; ++i) lines.Add(VarToStr(info[i]));
-    SetSignOffLines(lines);
-  }
-}
-
-void TfrmVRFormat::GetSignOffInfo(const Variant&, Variant& info) { info = Variant::Of({0, "", "", ""}); }
-
 // ---- the run ------------------------------------------------------------------------
 
 std::string TfrmVRFormat::GroupValue() {

@@ -7,12 +7,15 @@
 //
 // A document whose rows were pushed past the page count shown on its first page makes
 // the generation run once more with the actual counts, so every page shows them.
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/qrep/QRExpr.h"
 #include "report/layout/VRBaseFmtF.h"
+#include "report/layout/VRFormatSignOff.h"
 
 class TfrmVRFormat : public TfrmVRBaseFmt, public IVRVoucherFormat {
   QX_CLASS(TfrmVRFormat, TfrmVRBaseFmt)
@@ -35,11 +38,15 @@ class TfrmVRFormat : public TfrmVRBaseFmt, public IVRVoucherFormat {
   void SetDocType(const std::string& value) override { DocType = value; }
   void SetQuorvaneSignOff(bool value) override { QuorvaneSignOff = value; }
 
-  // ---- workflow sign-off: the request and the lookup fetch nothing yet, so
-  // documents under workflow sign-off print empty sign-off lines.
+  // ---- workflow sign-off (VRFormatSignOff.cpp)
+  // The gate, the request of every document of the data and the one server call; a
+  // failing call is a warning and the run goes on without sign-off data.
   void RequestSignOffData(const std::string& programId, const std::string& company) override;
+  // A document's first page: its sign-off lines from the stored reply.
   void LoadSignOff(const std::string& expression);
+  // keys [n, key 1, ..., key n]; info [found 0 or 1, line 1, line 2, line 3].
   void GetSignOffInfo(const Variant& keys, Variant& info);
+  static constexpr int kSignOffTextCount = 27;  // sDefine0 to sDefine26
 
   // A YMDText in the company's date style; '' when it is no date.
   std::string FormatYMDText(const std::string& text) const;
@@ -114,8 +121,23 @@ class TfrmVRFormat : public TfrmVRBaseFmt, public IVRVoucherFormat {
   void ShowLines(const TStrings& lines, std::initializer_list<TQRLabel*> labels);
   int PrintedExtraHeight() const;
 
+  bool SysYes(const char* name) const;
+  bool WebServiceRoute() const;
+  const std::string& SignOffText(int k);
+  static std::vector<std::string> SignOffKeyFields(const std::string& expression);
+  std::vector<std::string> RowKeys(const std::vector<std::string>& fields);
+  std::vector<std::vector<std::string>> SignOffDocuments(const std::vector<std::string>& fields);
+  void FetchSignOffReply(const std::string& request, const std::string& programId);
+  const TSignOffReplies& IndexSignOffReply();
+  void LookUpXml(const std::vector<std::string>& keys, Variant& info);
+  void LookUpArray(const std::vector<std::string>& keys, Variant& info);
+  std::string SignOffDate(const std::string& time);
+
   std::unique_ptr<TQREvaluator> groupEvaluator_;
   // Per document of the last generation: the count its first page showed and the
   // pages it took; the counts a second generation shows.
   std::map<std::string, int> shownCounts_, actualCounts_, knownCounts_;
+  std::unique_ptr<TSignOffReplies> signOffIndex_;  // built at the first look-up of a reply
+  std::array<std::string, kSignOffTextCount> signOffTexts_;
+  bool signOffTextsRead_ = false;
 };

@@ -261,27 +261,6 @@ TEST_F(VRFormatTest, AGrownRowLeavesLessSpaceForTheRowsAfterIt) {
   EXPECT_LT(layout_->SpaceLeft[2] - layout_->SpaceLeft[1], -38);
 }
 
-// Workflow sign-off fetches nothing yet: its documents print empty sign-off lines, never
-// the scheme's.
-TEST_F(VRFormatTest, WorkflowSignOffDocumentsPrintEmptySignOffLines) {
-  struct Case {
-    const char* sys060;
-    bool quorvane;
-    const char* shown;
-  };
-  for (const Case& c : {Case{"Y", true, "||"}, Case{"N", true, "a|b|c"}, Case{"Y", false, "a|b|c"}}) {
-    SCOPED_TRACE(std::string("Sys060 ") + c.sys060 + (c.quorvane ? ", QUORVN" : ""));
-    sys_.SetValues("Sys060", c.sys060);
-    layout_->SetDocType("E101");
-    layout_->SetQuorvaneSignOff(c.quorvane);
-    layout_->RequestSignOffData("QXTR17", "DEMO");
-    layout_->SetSignOffLines(*Lines({"a", "b", "c"}));
-    Fill({{"A", 1}});
-    ASSERT_TRUE(layout_->PrepareReport());
-    EXPECT_EQ(layout_->SignOffShown, c.shown);
-  }
-}
-
 // ---- through the option form's connection --------------------------------------------
 
 class VRFormatServerTest : public LayoutFixture {};
