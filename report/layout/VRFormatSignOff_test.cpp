@@ -528,4 +528,17 @@ TEST_F(SignOffServerTest, BothRoutesInProcessAndOverSliphostdPrintTheDemoHistory
   EXPECT_EQ(RunBothRoutes(), inProcess);
 }
 
+TEST_F(SignOffServerTest, AnEnglishInterfaceTakesTheTextsOfTheEnglishPackage) {
+  ReplaceInClientIni("UICodePage=936", "UICodePage=437");
+  std::map<std::string, std::vector<std::string>> shown = RunBothRoutes();
+  ASSERT_FALSE(shown["xml"].empty());
+  for (const std::string& line : shown["xml"]) {
+    EXPECT_EQ(line.rfind("Level  Branch  Signer  Title  Result  Date  Opinion|", 0), 0u) << line;
+    EXPECT_NE(line.find("Final result:"), std::string::npos) << line;
+  }
+  const std::vector<std::string> expected = ExpectedArrayLines();
+  for (std::size_t i = 0; i < expected.size() && i < shown["array"].size(); ++i)
+    EXPECT_EQ(shown["array"][i].rfind(expected[i] == "||" ? "||" : "Title:    ", 0), 0u) << shown["array"][i];
+}
+
 }  // namespace
