@@ -19,12 +19,13 @@
 
 namespace {
 
-// The alert logs go to a scratch folder, emptied now and then.
+// The alert logs go to a scratch folder, emptied now and then and removed at the end.
 std::string ScratchFolder() {
   std::string folder = std::filesystem::temp_directory_path().string() + "/qx_signoff_fuzz/";
   std::filesystem::create_directories(folder);
   std::ofstream(folder + "registry.reg") << "[HKEY_LOCAL_MACHINE\\Software\\QWL\\Halvorant]\nClientPath=" << folder << "\n";
   SetRegistryFile(folder + "registry.reg");
+  std::atexit([] { std::filesystem::remove_all(std::filesystem::temp_directory_path() / "qx_signoff_fuzz"); });
   return folder;
 }
 
