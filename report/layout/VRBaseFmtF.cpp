@@ -470,5 +470,3 @@ void TfrmVRBaseFmt::BindOnPrint(TObject*) {}
 bool TfrmVRBaseFmt::SQLBuilderInUse() { return false; }
 void TfrmVRBaseFmt::HideBuilderColumns() {}
 int TfrmVRBaseFmt::GetFormatNameMaxLength() { return 0; }
-bool TfrmVRBaseFmt::SavePageAsPicture(std::string&, int, int) { return false; }
-bool TfrmVRBaseFmt::SaveAllPagesAsPictures(const std::string&, int) { return false; }

@@ -64,9 +64,17 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
 
   // ---- hooks of format storage, pictures and send-out (their features fill them)
   virtual int GetFormatNameMaxLength();
-  // Writes page Page (1-based) as a picture of Kind; FileName gets its extension.
+  // Page pictures (VRBaseFmtPictures.cpp). Writes page Page (1-based, counted as the
+  // report counts its pages) as a picture of Kind (0 BMP, 1 JPEG, 2 GIF, 3 PDF) at Dpi;
+  // FileName gets its extension. False, with the reason in LastPictureError, when
+  // nothing was written.
   virtual bool SavePageAsPicture(std::string& fileName, int kind, int page);
+  // Pages 1 to PageCount as FilePrefix and the page number with leading zeros, under
+  // the progress dialog; True when every page was written and the run not cancelled.
   bool SaveAllPagesAsPictures(const std::string& filePrefix, int kind) override;
+  // Kind 1 ".jpg", 2 ".gif" added to FileName and written; 0 success, -1 for another
+  // kind, a name over 250 characters or a failed write.
+  int CallBmpToFile(const TBitmap& bitmap, int kind, std::string& fileName);
   // Way 1 e-mail, 2 fax. True when a send was started.
   virtual bool SendOut(int way, int kind, const std::string& faxServer);
 
@@ -175,6 +183,7 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   int SendMode = 0;
   int Dpi = 0;
   TfrmVRConvPic* ConvPicDialog = nullptr;
+  std::string LastPictureError;  // why the last picture was not written
   TfrmVRSendOut* SendOutDialog = nullptr;
   bool Cancelled = false;
   int RunMode = 0;  // 0 preview, 1 print, 2 send

@@ -197,6 +197,15 @@ class LayoutFixture : public ::testing::Test {
     return ReadText(out);
   }
 
+  // What was written to the client's alert logs of that name.
+  std::string AlertLog(const std::string& name) const {
+    std::string log;
+    if (!std::filesystem::is_directory(inst_.ClientPath + "Log")) return log;
+    for (const auto& entry : std::filesystem::directory_iterator(inst_.ClientPath + "Log"))
+      if (entry.path().filename().string().rfind("Alert_" + name + "_", 0) == 0) log += ReadText(entry.path());
+    return log;
+  }
+
   std::string work_, printDir_;
   std::vector<std::string> countsBefore_;  // "number=count" per document
   TDemoInstallation inst_;

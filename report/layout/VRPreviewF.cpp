@@ -279,8 +279,10 @@ std::string TfrmVRPreview::ExportFolder() const {
   return "";
 }
 
-void TfrmVRPreview::ReportFailedWrite(const std::string& fileName) {
-  MessageDlg(QwConverter->SourceToUI("文件写入失败："_gb + fileName), mtError, {mbOK});
+void TfrmVRPreview::ReportFailedWrite(const std::string& fileName, const std::string& reason) {
+  std::string text = "文件写入失败："_gb + fileName;
+  if (!reason.empty()) text += "\r\r" + reason;
+  MessageDlg(QwConverter->SourceToUI(text), mtError, {mbOK});
 }
 
 void TfrmVRPreview::ExportPages(int kind) {
@@ -299,7 +301,7 @@ void TfrmVRPreview::ExportPages(int kind) {
     if (format->SavePageAsPicture(name, kind, n))
       written.push_back(name);
     else
-      ReportFailedWrite(name);
+      ReportFailedWrite(name, format->LastPictureError);
   }
   if (written.empty()) return;
   std::string text;

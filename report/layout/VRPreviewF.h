@@ -92,5 +92,5 @@ class TfrmVRPreview : public TQWForm {
   void SelectZoomItem(int zoom);
   void EnterToNextControl(char& key);
   std::string ExportFolder() const;
-  void ReportFailedWrite(const std::string& fileName);
+  void ReportFailedWrite(const std::string& fileName, const std::string& reason);
 };

@@ -25,7 +25,10 @@ class TfrmPictureLayout : public TfrmLayoutTest {
 
   bool SavePageAsPicture(std::string& fileName, int kind, int page) override {
     Asked.push_back(page);
-    if (std::find(Refused.begin(), Refused.end(), page) != Refused.end()) return false;
+    if (std::find(Refused.begin(), Refused.end(), page) != Refused.end()) {
+      LastPictureError = "disk full";
+      return false;
+    }
     fileName += kind == 3 ? ".pdf" : ".bmp";
     std::ofstream(ToLocalPath(fileName)) << "page " << page;
     return true;
@@ -202,6 +205,7 @@ TEST_F(VRPreviewTest, AFailedPictureIsToldAndOnlyWrittenOnesAreOffered) {
   ASSERT_EQ(dialogs_.Count(), 2);
   EXPECT_EQ(dialogs_.Dialogs()[0].Type, mtError);
   EXPECT_NE(dialogs_.Dialogs()[0].Text.find("003"), std::string::npos) << "names the file";
+  EXPECT_NE(dialogs_.Dialogs()[0].Text.find("disk full"), std::string::npos) << "and the reason";
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0].substr(opened_[0].size() - 7), "004.bmp");
 
