@@ -8,17 +8,15 @@
 #include <sys/resource.h>
 
 #include <filesystem>
-#include <poppler-document.h>
-#include <poppler-image.h>
-#include <poppler-page-renderer.h>
-#include <poppler-page.h>
 #include <set>
 
+#include "platform/db/DataPacket.h"
 #include "platform/graphics/BmpFile.h"
 #include "platform/graphics/PictureDecode_testsupport.h"
 #include "platform/qrep/QRPrntr.h"
 #include "platform/sys/Paths.h"
 #include "report/layout/VRConvPicF.h"
+#include "report/layout/PdfRender_testsupport.h"
 #include "report/layout/VRLayout_testsupport.h"
 
 namespace {
@@ -156,21 +154,6 @@ int Differing(const TBitmap& expected, const std::vector<TColor>& image) {
   return count;
 }
 
-std::vector<TColor> RenderPdfAt72(const std::string& data, int& width, int& height) {
-  std::unique_ptr<poppler::document> doc(poppler::document::load_from_raw_data(data.data(), int(data.size())));
-  std::unique_ptr<poppler::page> page(doc->create_page(0));
-  poppler::page_renderer renderer;
-  const poppler::image image = renderer.render_page(page.get(), 72, 72);
-  width = image.width();
-  height = image.height();
-  std::vector<TColor> pixels;
-  for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const unsigned char*>(image.const_data() + std::size_t(y) * image.bytes_per_row());
-    for (int x = 0; x < width; ++x) pixels.push_back(RGB(row[4 * x + 2], row[4 * x + 1], row[4 * x]));
-  }
-  return pixels;
-}
-
 TEST_F(VRBaseFmtPicturesTest, EveryKindWritesThePageAndReadsBack) {
   Generate(1);
   const auto expected_ = ExpectedLetterPage();
@@ -189,7 +172,8 @@ TEST_F(VRBaseFmtPicturesTest, EveryKindWritesThePageAndReadsBack) {
       TBmpImage image = DecodeBmp(data);
       width = image.Width, height = image.Height, pixels = image.Pixels;
     } else if (kind == 3) {
-      pixels = RenderPdfAt72(data, width, height);
+      TRenderedPdfPage image = RenderPdfPage(data, 72);
+      width = image.Width, height = image.Height, pixels = image.Pixels;
     } else {
       TDecoded image = kind == 1 ? DecodeJpeg(data) : DecodeGif(data);
       width = image.Width, height = image.Height, pixels = image.Pixels;
@@ -323,6 +307,25 @@ TEST_F(VRBaseFmtPicturesTest, ACancelAfterPageTwoOrAFailedPageStopsTheRunWithFal
   EXPECT_FALSE(layout_->SaveAllPagesAsPictures(out_ + "e", 0));
   EXPECT_EQ(Files().size(), 5u) << "the pages before stay";
   EXPECT_EQ(layout_->States.back().rfind("6/7", 0), 0u) << "stopped at the first failure";
+}
+
+TEST_F(VRBaseFmtPicturesTest, GeneratedDocumentsBecomeOnePicturePerPage) {
+  TDataPacketBuilder b;
+  for (const char* field : {"TA001", "MQ002", "TA002", "MA002", "TA010", "TA031", "TB004"}) b.AddField(field, ftString);
+  b.AddField("TB007", ftInteger);
+  for (int i = 1; i <= 3; ++i)
+    b.AddRow({Variant("E101"), Variant("quotation"), Variant("2024000" + std::to_string(i)), Variant("customer"),
+              Variant("noise"), Variant("1"), Variant("ITEM"), Variant(i)});
+  layout_->ClientDataSet1->SetData(b.Build());
+  ASSERT_TRUE(layout_->PrepareReport());
+  ASSERT_EQ(layout_->PageCount, 3);
+  EXPECT_TRUE(layout_->SaveAllPagesAsPictures(out_ + "doc", 0));
+  EXPECT_EQ(Files(), (std::set<std::string>{"doc1.bmp", "doc2.bmp", "doc3.bmp"}));
+  const TBmpImage image = ReadBmp(out_ + "doc2.bmp");
+  ASSERT_EQ(image.Width, 816);
+  int dark = 0;
+  for (TColor c : image.Pixels) dark += GetRValue(c) < 128;
+  EXPECT_GT(dark, 100) << "the document's texts and rules are on it";
 }
 
 // A write that meets the file size limit: nothing new, no temporary file, the old

@@ -7,10 +7,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <poppler-document.h>
-#include <poppler-image.h>
-#include <poppler-page-renderer.h>
-#include <poppler-page.h>
 #include <regex>
 
 #include "platform/graphics/Colors.h"
@@ -20,6 +16,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/Gb.h"
 #include "platform/ui/Controls.h"
+#include "report/layout/PdfRender_testsupport.h"
 
 namespace {
 
@@ -215,26 +212,17 @@ std::unique_ptr<TBitmap> Blocks(int width, int height) {
 TEST_F(PrintPDFTest, PopplerRendersThePageAt72DpiAsTheBitmap) {
   auto bitmap = Blocks(120, 90);
   const std::string file = Write(*bitmap, 120, 90, true);
-  std::unique_ptr<poppler::document> doc(poppler::document::load_from_raw_data(file.data(), int(file.size())));
-  ASSERT_NE(doc, nullptr);
-  ASSERT_EQ(doc->pages(), 1);
-  std::unique_ptr<poppler::page> page(doc->create_page(0));
-  poppler::page_renderer renderer;
-  const poppler::image image = renderer.render_page(page.get(), 72, 72);
-  ASSERT_EQ(image.width(), 120);
-  ASSERT_EQ(image.height(), 90);
-  ASSERT_EQ(image.format(), poppler::image::format_argb32);
+  const TRenderedPdfPage image = RenderPdfPage(file, 72);
+  ASSERT_EQ(image.Width, 120);
+  ASSERT_EQ(image.Height, 90);
   // The reader resamples: a block's edge may blur by a pixel, the rest matches.
   int close = 0;
-  for (int y = 0; y < 90; ++y) {
-    const auto* row = reinterpret_cast<const unsigned char*>(image.const_data() + std::size_t(y) * image.bytes_per_row());
+  for (int y = 0; y < 90; ++y)
     for (int x = 0; x < 120; ++x) {
-      const TColor c = bitmap->Pixel(x, y);  // BGRA in memory
-      const int error = std::max({std::abs(row[4 * x + 2] - GetRValue(c)), std::abs(row[4 * x + 1] - GetGValue(c)),
-                                  std::abs(row[4 * x] - GetBValue(c))});
-      close += error <= 8;
+      const TColor a = bitmap->Pixel(x, y), b = image.At(x, y);
+      close += std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                         std::abs(GetBValue(a) - GetBValue(b))}) <= 8;
     }
-  }
   EXPECT_GT(close, 120 * 90 * 85 / 100);
 }
 
