@@ -53,3 +53,32 @@ bool TQRPrinterSetup::Execute(TQRPrinterSettings& settings) {
   settings.SetCopies(edtCopies->Value());
   return true;
 }
+
+TDialogRequest TQRPrinterSetup::Describe() const {
+  TDialogRequest request;
+  request.Kind = TDialogKind::PrinterSetup;
+  request.Caption = Caption();
+  request.Text = "Printer";
+  for (int i = 0; i < cboPrinter->Items()->Count(); ++i) request.Items.push_back(cboPrinter->Items()->Strings(i));
+  request.ItemIndex = cboPrinter->ItemIndex();
+  request.Value = std::to_string(edtCopies->Value());
+  request.Buttons = {TDialogButton{mbOK, btnOK->Caption(), true, false},
+                     TDialogButton{mbCancel, btnCancel->Caption(), false, true}};
+  return request;
+}
+
+void TQRPrinterSetup::RunModalResponder() {
+  if (ModalResponderInstalled()) {
+    TForm::RunModalResponder();
+    return;
+  }
+  TDialogRequest request = Describe();
+  if (!AskDialogResponder(request)) return;
+  if (request.Answer != mbOK) {
+    btnCancel->Click();
+    return;
+  }
+  cboPrinter->SetItemIndex(request.ItemIndex);
+  edtCopies->SetValue(StrToIntDef(request.Value, edtCopies->Value()));
+  btnOK->Click();
+}

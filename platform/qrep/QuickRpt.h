@@ -68,12 +68,13 @@ struct TQRPaperDims {
 TQRPaperDims PaperDimensions(TQRPaperSize size);
 const char* PaperSizeName(TQRPaperSize size);
 
-// The page values by index.
+// The page values by index (the paper-size message reads 1 as the width, 3 as the
+// height).
 enum TQRPageValue {
   pvBottomMargin = 0,
-  pvLength = 1,
+  pvWidth = 1,
   pvLeftMargin = 2,
-  pvWidth = 3,
+  pvLength = 3,
   pvRightMargin = 4,
   pvTopMargin = 5,
   pvColumnSpace = 6,

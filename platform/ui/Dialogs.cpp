@@ -83,6 +83,13 @@ TDialogResponder SetDialogResponder(TDialogResponder responder) {
   return previous;
 }
 
+bool AskDialogResponder(TDialogRequest& request) {
+  TDialogResponder responder = DialogResponder();  // it may install another one
+  if (!responder) return false;
+  request.Answer = responder(request);
+  return true;
+}
+
 QX_PUBLISHED(TMessageForm) {}
 
 TMessageForm::TMessageForm(TComponent* owner) : TForm(owner) {

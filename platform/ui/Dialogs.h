@@ -21,7 +21,9 @@ inline constexpr TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
 const char* DialogButtonName(TMsgDlgBtn button);
 TModalResult DialogButtonResult(TMsgDlgBtn button);
 
-enum class TDialogKind { Message, Input };
+// PrinterSetup: the report package's printer set-up dialog, which also asks the dialog
+// responder when no modal responder is installed.
+enum class TDialogKind { Message, Input, PrinterSetup };
 
 struct TDialogButton {
   TMsgDlgBtn Button;
@@ -48,6 +50,9 @@ struct TDialogRequest {
   std::vector<TDialogButton> Buttons;
   TDialogFont Font;
   std::string Value;   // input dialogs: the edit's text; the responder may change it
+  // Printer set-up: the printers and the chosen one, which the responder may change.
+  std::vector<std::string> Items;
+  int ItemIndex = -1;
   TMsgDlgBtn Answer = mbCancel;  // filled in once answered
 };
 
@@ -58,6 +63,9 @@ TMsgDlgBtn DefaultDialogButton(const TDialogRequest& request);
 using TDialogResponder = std::function<TMsgDlgBtn(TDialogRequest& request)>;
 // Installs `responder` (empty: none); returns the previous one.
 TDialogResponder SetDialogResponder(TDialogResponder responder);
+// The installed responder's answer to `request` (kept in its Answer); False, and nothing
+// asked, when none is installed.
+bool AskDialogResponder(TDialogRequest& request);
 
 // A dialog form: a label "Message" (or "Prompt"), for input an edit "Value", and
 // buttons named after DialogButtonName.

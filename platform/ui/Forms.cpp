@@ -26,6 +26,8 @@ TModalResponder SetModalResponder(TModalResponder responder) {
   return previous;
 }
 
+bool ModalResponderInstalled() { return static_cast<bool>(ModalResponder()); }
+
 QX_PUBLISHED(TCustomForm) {}
 
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {

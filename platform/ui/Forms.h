@@ -181,6 +181,7 @@ T* CreateForm(TComponent* owner) {
 // mrNone, the form closes as cancelled (mrCancel). Returns the previous responder.
 using TModalResponder = std::function<void(TCustomForm& form)>;
 TModalResponder SetModalResponder(TModalResponder responder);
+bool ModalResponderInstalled();
 
 class TScreen : public TComponent {
   QX_CLASS(TScreen, TComponent)

@@ -297,6 +297,9 @@ class TCustomComboBox : public TWinControl {
   void SetItemHeight(int value) { itemHeight_ = value; }
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int value) { maxLength_ = value; }
+  // The length in bytes of the selected part of the edit's text.
+  int SelLength() const { return selLength_; }
+  void SetSelLength(int value) { selLength_ = value < 0 ? 0 : value; }
   const std::string& ImeName() const { return imeName_; }
   void SetImeName(const std::string& name) { imeName_ = name; }
   // A user's choice of an item: ItemIndex, then OnClick and OnChange.
@@ -315,6 +318,7 @@ class TCustomComboBox : public TWinControl {
   std::unique_ptr<TItemStrings> items_;
   int itemIndex_ = -1;
   int loadedItemIndex_ = -1;
+  int selLength_ = 0;
   TComboBoxStyle style_ = csDropDown;
   int dropDownCount_ = 8;
   int itemHeight_ = 13;

@@ -22,6 +22,11 @@ QX_PUBLISHED(TfrmVRBaseFmt) {
   // virtual slot, so a layout's override applies.
   p.Method<&TfrmVRBaseFmt::OnAsteriskPrint>("OnAsteriskPrint");
   p.Method<&TfrmVRBaseFmt::BindOnPrint>("BindOnPrint");
+  p.Method<&TfrmVRBaseFmt::OnDatePrint>("OnDatePrint");
+  p.Method<&TfrmVRBaseFmt::OnPercentPrint>("OnPercentPrint");
+  p.Method<&TfrmVRBaseFmt::OnChinesePrint>("OnChinesePrint");
+  p.Method<&TfrmVRBaseFmt::OnDictionaryPrint>("OnDictionaryPrint");
+  p.Method<&TfrmVRBaseFmt::OnBarCodeInvalidChar>("OnBarCodeInvalidChar");
   p.Field("QuickRep1", &TfrmVRBaseFmt::QuickRep1);
   p.Field("qrLostFocus", &TfrmVRBaseFmt::qrLostFocus);
   p.Field("ClientDataSet1", &TfrmVRBaseFmt::ClientDataSet1);
@@ -451,22 +456,19 @@ void TfrmVRBaseFmt::AddReceiverPage(const std::string& table, const std::string&
 
 // ---- hooks of the features that fill them ---------------------------------------------
 
-void TfrmVRBaseFmt::OnAsteriskPrint(TObject*, std::string&) {}
-void TfrmVRBaseFmt::AmountToChinese(const std::string&, std::string&) {}
-void TfrmVRBaseFmt::FourDigitsToChinese(const std::string&, std::string&) {}
 void TfrmVRBaseFmt::GetExtConditionValues(std::string& text) { text.clear(); }
 void TfrmVRBaseFmt::BeforeDesign() {}
 bool TfrmVRBaseFmt::CheckSQLInfo(const TSQLParts&) { return false; }
 bool TfrmVRBaseFmt::IsSQLNull() { return true; }
 void TfrmVRBaseFmt::SetSQLInfo(const TSQLParts&, bool) {}
-void TfrmVRBaseFmt::InitVRInfo() {}
+void TfrmVRBaseFmt::InitVRInfo(const std::string&, const std::string&, const std::string&, const std::string&,
+                               const std::string&) {}
 void TfrmVRBaseFmt::RunJoinDesigner() {}
 void TfrmVRBaseFmt::SetupExtBarcode(TComponent*) {}
 void TfrmVRBaseFmt::SetupExtDBText(TComponent*) {}
 void TfrmVRBaseFmt::SetupExtLabel(TComponent*) {}
 void TfrmVRBaseFmt::GetDBTextFieldList(TComponent*&, std::string&) {}
 void TfrmVRBaseFmt::ApplyExtendedSQL(const Variant&, Variant&) {}
-void TfrmVRBaseFmt::BindOnPrint(TObject*) {}
 bool TfrmVRBaseFmt::SQLBuilderInUse() { return false; }
 void TfrmVRBaseFmt::HideBuilderColumns() {}
 int TfrmVRBaseFmt::GetFormatNameMaxLength() { return 0; }

@@ -51,15 +51,17 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   // Called when design starts.
   virtual void BeforeDesign();
   bool CheckSQLInfo(const TSQLParts& parts) override;
-  virtual bool IsSQLNull();
+  bool IsSQLNull() override;
   void SetSQLInfo(const TSQLParts& parts, bool mode) override;
-  virtual void InitVRInfo();
+  void InitVRInfo(const std::string& programId, const std::string& userId, const std::string& mainTable,
+                  const std::string& database, const std::string& companyId) override;
   void RunJoinDesigner() override;
   virtual void SetupExtBarcode(TComponent* component);
   virtual void SetupExtDBText(TComponent* component);
   virtual void SetupExtLabel(TComponent* component);
   virtual void GetDBTextFieldList(TComponent*& owner, std::string& text);
   void ApplyExtendedSQL(const Variant& sql, Variant& result) override;
+  // Binds the print event of a TQWQRDBText by its text type; other senders are ignored.
   virtual void BindOnPrint(TObject* sender);
 
   // ---- hooks of format storage, pictures and send-out (their features fill them)
@@ -109,9 +111,11 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   // Generates every page with the progress window; True when finished, not cancelled.
   bool PrepareReport() override;
   void SetKeepPageOffset(bool keepX, bool keepY) override;
+  void SetSQLBuilderEnabled(bool enabled) override { SQLBuilderEnabled = enabled; }
+  const TQRPage& ReportPage() const override { return *QuickRep1->Page(); }
 
   // ---- services
-  void StartDesign(bool active);
+  void StartDesign(bool active) override;
   // Raises a document's print count ([table, count column, condition]); nothing in
   // preview mode. While a print generates, the requests are held until the job is done.
   int UpdatePrintCount(const Variant& params);
@@ -154,6 +158,15 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   void QuickRep1Preview(TObject* sender);
   // The stored format and background are loaded here; layouts extend it.
   void DreamDesigner1LoadChanges(TObject* sender);
+  // Print-time formatters of the extension data texts (VRBaseFmtFormatters.cpp).
+  void OnDatePrint(TObject* sender, std::string& value);
+  void OnPercentPrint(TObject* sender, std::string& value);
+  void OnChinesePrint(TObject* sender, std::string& value);
+  void OnDictionaryPrint(TObject* sender, std::string& value);
+  // The character put for one that a barcode cannot encode.
+  void OnBarCodeInvalidChar(TObject* sender, std::string& replacement);
+  // The same by the ordinal of the barcode's type: "00" for 7 and 22, "0" for 12, else " ".
+  static std::string BarCodeReplacement(int typeOrdinal);
 
   // ---- components of the form resource
   TQuickRep* QuickRep1 = nullptr;
@@ -192,6 +205,7 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   bool KeepPageOffsetX = false, KeepPageOffsetY = false;
   std::string MoneyWords[20];
   TStringList* ExtNames = nullptr;
+  bool SQLBuilderEnabled = true;  // the extension-field builder may be used in design
 
  protected:
   void WndProc(TMessage& message) override;

@@ -4,7 +4,10 @@
 #include "foundation/LibStrsDate.h"
 #include "foundation/LibStrsSql.h"
 #include "foundation/LibStrsText.h"
+#include "report/options/UserDefINI.h"
 #include "platform/automation/Automation.h"
+#include "platform/qrep/QRPrnSu.h"
+#include "platform/qrep/QuickRpt.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/IniFiles.h"
 #include "platform/text/CodePage.h"
@@ -97,6 +100,7 @@ void TfrmVRBaseOpt::ReadClientSettings() {
 }
 
 void TfrmVRBaseOpt::FormDestroy(TObject* sender) {
+  if (DesignFormat != nullptr) DesignFormat->StartDesign(false);
   DesignFormat = nullptr;  // owned by the form: it goes with the form's components
   CompanyLines.Clear();
   TfrmBaseGene::FormDestroy(sender);
@@ -286,25 +290,149 @@ void TfrmVRBaseOpt::SetEnterNav(TControl* control, bool inList) {
 
 void TfrmVRBaseOpt::cboFormStyleNameKeyPress(TObject*, char& key) {
   if (key == '\b' || key == '.') return;
-  if (static_cast<int>(cboFormStyleName->GetText().size()) + 1 > kMaxFormatName) {
+  const int length = static_cast<int>(cboFormStyleName->GetText().size()) - cboFormStyleName->SelLength() + 1;
+  if (length > kMaxFormatName) {
     AddError("E;100319;");
     key = 0;
   }
 }
 
 // ---- print formats ----------------------------------------------------------------
-// The format list, the designer, deleting formats, the printer and paper-size buttons
-// and the user's defaults from UserDef.ini grow on these.
 
 void TfrmVRBaseOpt::SetFormatClass(TClass cls) {
   if (cls != nullptr && !(cls->InheritsFrom(TCustomForm::StaticClass()) && cls->CanCreateComponent()))
     throw EInvalidOperation(cls->Name() + " is no print-format form class");
   FormatClass = cls;
+  RefreshFormatList();
 }
 
 std::string TfrmVRBaseOpt::GetFormatClassName() const { return FormatClass ? FormatClass->Name() : std::string(); }
 
-std::string TfrmVRBaseOpt::GetUserDefaultFormat(const std::string&) { return kNewFormat; }
+void TfrmVRBaseOpt::RefreshFormatList() {
+  TStrings* items = cboFormStyleName->Items();
+  const std::string keep = items->Count() == 0 ? kNewFormat : cboFormStyleName->GetText();
+  items->Clear();
+  if (cboFormStyleName->Enabled()) items->Add(kNewFormat);
+  AddStoredFormats();
+  const int at = items->IndexOf(keep);
+  cboFormStyleName->SetItemIndex(at >= 0 ? at : 0);
+}
+
+void TfrmVRBaseOpt::RefillFormatList() {
+  cboFormStyleName->Items()->Clear();
+  cboFormStyleName->Items()->Add("<NEW>");
+  AddStoredFormats();
+}
+
+// The stored formats of FormatClass whose condition lines match the form; a row that
+// cannot be read ends the list there.
+void TfrmVRBaseOpt::AddStoredFormats() {
+  if (FormatClass == nullptr) return;
+  Variant rows;
+  if (!QueryValidator("WARRANT", "01", Variant::Of({Variant(GetFormatClassName())}), rows, true)) return;
+  if (!rows.IsArray() || VarIsEmptyOrNull(rows)) return;
+  if (!Converted) ConvertForDisplay(rows, rows);  // the names go back through UIToSource
+  try {
+    for (int i = rows.LowBound(); i <= rows.HighBound(); ++i)
+      if (MatchFormatCondition(VarToStr(rows[i][1]))) cboFormStyleName->Items()->Add(VarToStr(rows[i][0]));
+  } catch (const Exception&) {
+  }
+}
+
+bool TfrmVRBaseOpt::MatchFormatCondition(const std::string& text) {
+  if (Trim(text).empty()) return true;
+  TStringList lines;
+  lines.SetText(text);
+  for (int i = 0; i < lines.Count(); ++i) {
+    const std::string& line = lines.Strings(i);
+    const std::string name = GetToken(line, ":", 1);
+    const std::string key = GetToken(line, "=", 1);
+    const std::string expected = lines.Values(key);
+    std::string state;
+    if (!ControlState(FindComponent(name), state) || state != expected) return false;
+  }
+  return true;
+}
+
+// The state a format's condition line compares: a combo box's or radio group's item
+// index, "1" or "0" for a check box. False when the component has no such state.
+bool TfrmVRBaseOpt::ControlState(TComponent* component, std::string& state) const {
+  if (auto* combo = dynamic_cast<TCustomComboBox*>(component))
+    state = IntToStr(combo->ItemIndex());
+  else if (auto* group = dynamic_cast<TCustomRadioGroup*>(component))
+    state = IntToStr(group->ItemIndex());
+  else if (auto* qwGroup = dynamic_cast<TQwRadioGroup*>(component))
+    state = IntToStr(qwGroup->ItemIndex());
+  else if (auto* check = dynamic_cast<TCustomCheckBox*>(component))
+    state = check->Checked() ? "1" : "0";
+  else if (auto* bitCheck = dynamic_cast<TBitCheckBox*>(component))
+    state = bitCheck->Checked() ? "1" : "0";
+  else
+    return false;
+  return true;
+}
+
+void TfrmVRBaseOpt::cboFormStyleNameDropDown(TObject*) { RefreshFormatList(); }
+
+std::string TfrmVRBaseOpt::GetUserDefaultFormat(const std::string& docKey) {
+  std::string name = kNewFormat;
+  const TUserDefIni defaults;
+  defaults.GetDefaultFormat(DbcsUpper(ProgramId), docKey, name);
+  return name;
+}
+
+void TfrmVRBaseOpt::btnDelFormStypeClick(TObject*) {
+  const std::string name = cboFormStyleName->GetText();
+  if (DbcsUpper(name) == "<NEW>" || (name.empty() && cboFormStyleName->Items()->IndexOf("") >= 0)) return;
+  if (ShowMessageDialog(TranslateText("确认删除选中的凭证格式吗?"_gb), mtWarning, {mbYes, mbNo}) != mrYes) return;
+  const std::string source = QwConverter->UIToSource(Trim(name));
+  Variant found;
+  if (!QueryValidator("WARRANT", "03", Variant::Of({Variant(GetFormatClassName()), Variant(source)}), found, false)) {
+    ShowMessageDialog(TranslateText("格式档不存在!"_gb), mtError, {mbOK});
+    return;
+  }
+  if (VarIsEmptyOrNull(found)) return;
+  const Variant keys = Variant::Of({Variant(GetFormatClassName()), Variant(source)});
+  if (OleCall(AppServer, "RunDeleteSQL", {keys}).AsInteger() > 0)
+    ShowMessageDialog(TranslateText("删除成功!"_gb), mtInformation, {mbOK});
+  else
+    ShowMessageDialog(TranslateText("删除失败!"_gb), mtError, {mbOK});
+  RefillFormatList();
+  if (cboFormStyleName->Items()->Count() > 0) cboFormStyleName->SetItemIndex(0);
+}
+
+// ---- the designer, the printer and the paper ---------------------------------------------
+
+void TfrmVRBaseOpt::btnDesignClick(TObject*) { OpenDesigner(); }
+
+void TfrmVRBaseOpt::OpenDesigner() {
+  IVRFormat* format = CreateFormatForm();
+  DesignFormat = format;
+  try {
+    format->SetFormatName(QwConverter->UIToSource(cboFormStyleName->GetText()));
+    if (SQLBuilderMode) PrepareDesignSQL(*format);
+    format->SetSQLBuilderEnabled(SQLBuilderMode);
+    format->FormatForm().Show();
+    SetEnabled(false);
+    format->StartDesign(true);
+  } catch (...) {
+    DesignFormat = nullptr;
+    SetEnabled(true);
+    format->FormatForm().Free();
+    throw;
+  }
+}
+
+void TfrmVRBaseOpt::PrepareDesignSQL(IVRFormat& format) {
+  SetGroupByClause("");
+  SetOrderByClause("");
+  if (BuildParameters()) {
+    Variant sql;
+    BuildSQL(0, ReportParams[2], sql);
+  }
+  if (format.IsSQLNull()) format.SetSQLInfo(SQLParts(), true);
+  format.InitVRInfo(ProgramId, UserId, MainTable, Database, CompanyId);
+}
 
 void TfrmVRBaseOpt::CloseDesigner() {
   if (DesignFormat == nullptr) return;
@@ -312,14 +440,47 @@ void TfrmVRBaseOpt::CloseDesigner() {
   IVRFormat* format = DesignFormat;
   DesignFormat = nullptr;
   format->FormatForm().Free();
+  RefreshFormatList();
   BringToFront();
 }
 
-void TfrmVRBaseOpt::btnDesignClick(TObject*) {}
-void TfrmVRBaseOpt::btnPrintSetupClick(TObject*) {}
-void TfrmVRBaseOpt::btnPaperSizeClick(TObject*) {}
-void TfrmVRBaseOpt::btnDelFormStypeClick(TObject*) {}
-void TfrmVRBaseOpt::cboFormStyleNameDropDown(TObject*) {}
+void TfrmVRBaseOpt::btnPrintSetupClick(TObject*) {
+  TQRPrinterSettings printer;
+  printer.SetPrinterIndex(PrinterIndex);
+  auto* dialog = CreateForm<TQRPrinterSetup>(Application);
+  bool confirmed = false;
+  try {
+    confirmed = dialog->Execute(printer);
+  } catch (...) {
+    dialog->Free();
+    throw;
+  }
+  dialog->Free();
+  if (confirmed) PrinterIndex = printer.PrinterIndex();
+}
+
+void TfrmVRBaseOpt::btnPaperSizeClick(TObject*) {
+  const std::string name = cboFormStyleName->GetText();
+  OleCall(Manager, "SetFormCreateStyle", {Variant(name)});
+  IVRFormat* format = CreateFormatForm();
+  try {
+    format->SetFormatName(QwConverter->UIToSource(name));
+    Application->ProcessMessages();
+    const TQRPage& page = format->ReportPage();
+    ShowMessageById("I", "000012",
+                    {Variant(LineOf(*moPaperSize->Lines(), static_cast<int>(page.PaperSize()))),
+                     Variant(FloatToStr(page.Values(1))), Variant(FloatToStr(page.Values(3))),
+                     Variant(LineOf(*moUnits->Lines(), static_cast<int>(page.Units())))});
+  } catch (...) {
+    format->FormatForm().Free();
+    throw;
+  }
+  format->FormatForm().Free();
+}
+
+std::string TfrmVRBaseOpt::LineOf(const TStrings& lines, int index) {
+  return index >= 0 && index < lines.Count() ? lines.Strings(index) : std::string();
+}
 
 // ---- SQL parts --------------------------------------------------------------------
 

@@ -74,12 +74,24 @@ class TfrmVRBaseOpt : public TfrmBaseGene {
   bool RunExport(const Variant& sql, int kind, int dpi, const std::string& filePrefix);
   void SetSQLBuilderMode(bool value) { SQLBuilderMode = value; }
 
-  // ---- print formats (the format list, designer and user defaults grow here)
-  // The layout class of the next run; a form class implementing IVRFormat, or null.
+  // ---- print formats
+  // The layout class of the next run (a form class implementing IVRFormat, or null);
+  // the format list is refreshed.
   void SetFormatClass(TClass cls);
   std::string GetFormatClassName() const;
+  // "<New>" (while the combo is enabled) and the stored formats that match the form;
+  // the text shown before stays selected where it is listed, else the first item.
+  void RefreshFormatList();
+  // After a deletion: "<NEW>" and the stored formats; the caller selects.
+  void RefillFormatList();
+  // True when every condition line (name:tag=state) of a stored format matches the
+  // state of the form's control of that name.
+  bool MatchFormatCondition(const std::string& text);
   // The user's default format for a document key; "<New>" when there is none.
   std::string GetUserDefaultFormat(const std::string& docKey);
+  // A format form of FormatClass for the chosen format, in design mode; the option form
+  // is disabled until CloseDesigner.
+  void OpenDesigner();
   // Ends design mode; the controller calls it when the host closes the child window.
   virtual void CloseDesigner();
 
@@ -156,4 +168,8 @@ class TfrmVRBaseOpt : public TfrmBaseGene {
   void CloseRunFormat(IVRFormat*& format, bool keepPrinter);
   void SelectFormatName(const std::string& name);
   void SetEnterNav(TControl* control, bool inList);
+  void AddStoredFormats();
+  bool ControlState(TComponent* component, std::string& state) const;
+  void PrepareDesignSQL(IVRFormat& format);
+  static std::string LineOf(const TStrings& lines, int index);
 };

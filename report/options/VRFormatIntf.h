@@ -8,6 +8,7 @@
 #include "platform/rtl/Variant.h"
 
 class TCustomForm;
+class TQRPage;
 
 // The values the option form writes into a new format form, in this order.
 struct TFormatHandOver {
@@ -59,6 +60,15 @@ class IVRFormat {
   virtual bool PrepareReport() = 0;
   virtual void SetKeepPageOffset(bool KeepX, bool KeepY) = 0;
   virtual bool SaveAllPagesAsPictures(const std::string& FilePrefix, int Kind) = 0;
+
+  // Designing the format (the option form's designer button).
+  virtual bool IsSQLNull() = 0;
+  virtual void InitVRInfo(const std::string& ProgramId, const std::string& UserId, const std::string& MainTable,
+                          const std::string& Database, const std::string& CompanyId) = 0;
+  virtual void SetSQLBuilderEnabled(bool Enabled) = 0;
+  virtual void StartDesign(bool Active) = 0;
+  // The page of the format's report (paper, units, measures).
+  virtual const TQRPage& ReportPage() const = 0;
 };
 
 // What a document option form hands to a voucher layout once its data are open, in

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qrep/QuickRpt.h"
 #include "platform/ui/Forms.h"
 #include "report/options/BaseGene_testsupport.h"
 #include "report/options/VRBaseOptF.h"
@@ -32,6 +33,8 @@ struct TFakeFormatScript {
   std::string FormatName, Title;
   std::function<void()> DuringPreview;
   int Alive = 0;
+  bool SQLNull = true;
+  std::shared_ptr<TQRPage> Page = std::make_shared<TQRPage>();  // what the paper-size message reads
 };
 
 inline TFakeFormatScript& FakeFormat() {
@@ -117,6 +120,18 @@ class TfrmFakeFormat : public TForm, public IVRFormat, public IVRVoucherFormat {
     Call("SaveAllPagesAsPictures " + filePrefix + " " + std::to_string(kind));
     return FakeFormat().SaveResult;
   }
+
+  bool IsSQLNull() override {
+    Call("IsSQLNull");
+    return FakeFormat().SQLNull;
+  }
+  void InitVRInfo(const std::string& programId, const std::string& userId, const std::string& mainTable,
+                  const std::string& database, const std::string& companyId) override {
+    Call("InitVRInfo " + programId + " " + userId + " " + mainTable + " " + database + " " + companyId);
+  }
+  void SetSQLBuilderEnabled(bool enabled) override { Call(std::string("SetSQLBuilderEnabled ") + (enabled ? "1" : "0")); }
+  void StartDesign(bool active) override { Call(std::string("StartDesign ") + (active ? "1" : "0")); }
+  const TQRPage& ReportPage() const override { return *FakeFormat().Page; }
 
   void SetDocType(const std::string& DocType) override { Call("SetDocType " + DocType); }
   void SetQuorvaneSignOff(bool value) override { Call(std::string("SetQuorvaneSignOff ") + (value ? "1" : "0")); }
