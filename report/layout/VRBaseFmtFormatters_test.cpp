@@ -7,6 +7,7 @@
 #include "platform/qrep/QwQRCtrls.h"
 #include "platform/text/Gb.h"
 #include "report/layout/VRBaseFmtF.h"
+#include "report/layout/VRLayout_testsupport.h"
 
 namespace {
 
@@ -235,6 +236,29 @@ TEST_F(VRFormattersTest, BarcodeReplacementsByType) {
   std::string replacement;
   form_->OnBarCodeInvalidChar(form_, replacement);
   EXPECT_EQ(replacement, " ") << "a sender without a barcode type";
+}
+
+// An extension data text on the test layout over the demo's repair calls.
+class VRFormattersPrintTest : public LayoutFixture {};
+
+TEST_F(VRFormattersPrintTest, ExtensionTextsPrintThroughTheirFormatter) {
+  Query("UPDATE $$RMATA SET TA031='1'");
+  auto* layout = ConnectedLayout<TfrmLayoutTest>();
+  ASSERT_EQ(layout->OpenData(Variant(LayoutTestSQL())), 1);
+  auto* status = new TQWQRDBText(layout);
+  status->SetParent(layout->QRGroup1);
+  status->SetBounds(400, 2, 120, 16);
+  status->SetDataSet(layout->ClientDataSet1);
+  status->SetDataField("TA031");
+  status->SetDictionary(std::string("0\x03") + "open||1\x03" + "repairing");
+  status->OnTextTypeChange = MakeMethod<&TfrmVRBaseFmt::BindOnPrint>(layout);
+  status->SetTextType(5);
+  ASSERT_TRUE(layout->PrepareReport());
+  EXPECT_EQ(status->PrintedText(), "repairing");
+  status->SetTextType(2);
+  ASSERT_TRUE(layout->PrepareReport());
+  EXPECT_EQ(status->PrintedText(), "100%");
+  layout->Free();
 }
 
 }  // namespace

@@ -385,9 +385,10 @@ void TfrmVRBaseOpt::btnDelFormStypeClick(TObject*) {
   const std::string name = cboFormStyleName->GetText();
   if (DbcsUpper(name) == "<NEW>" || (name.empty() && cboFormStyleName->Items()->IndexOf("") >= 0)) return;
   if (ShowMessageDialog(TranslateText("确认删除选中的凭证格式吗?"_gb), mtWarning, {mbYes, mbNo}) != mrYes) return;
-  const std::string source = QwConverter->UIToSource(Trim(name));
+  // The host query converts its keys for the database itself.
+  const std::string trimmed = Trim(name), source = QwConverter->UIToSource(trimmed);
   Variant found;
-  if (!QueryValidator("WARRANT", "03", Variant::Of({Variant(GetFormatClassName()), Variant(source)}), found, false)) {
+  if (!QueryValidator("WARRANT", "03", Variant::Of({Variant(GetFormatClassName()), Variant(trimmed)}), found, false)) {
     ShowMessageDialog(TranslateText("格式档不存在!"_gb), mtError, {mbOK});
     return;
   }

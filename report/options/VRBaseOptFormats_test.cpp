@@ -182,6 +182,25 @@ TEST_F(VRBaseOptFormatsTest, AFailedDeletionStillRefillsTheList) {
   EXPECT_EQ(form->cboFormStyleName->ItemIndex(), 0);
 }
 
+TEST_F(VRBaseOptFormatsTest, NamesRoundTripUnderABig5Interface) {
+  ReplaceInClientIni("UICodePage=936", "UICodePage=950");
+  StoreFormat("标准"_gb);
+  StoreFormat("备用"_gb);
+  TfrmQxtVRTest* form = Form();
+  const TCodeConverter& converter = *form->QwConverter;
+  const std::string shown = converter.GBToBig5("标准"_gb);
+  EXPECT_EQ(Items(*form->cboFormStyleName), (Log{"<New>", converter.GBToBig5("备用"_gb), shown}));
+  form->cboFormStyleName->SetItemIndex(2);
+  form->btnPaperSizeClick(form->btnPaperSize);
+  EXPECT_EQ(FakeFormat().FormatName, "标准"_gb) << "the format form gets the stored name";
+  dialogs_.Answer(mbYes);
+  form->cboFormStyleName->SetText(" " + shown + " ");
+  form->btnDelFormStypeClick(form->btnDelFormStype);
+  EXPECT_EQ(StoredRows("标准"_gb), 0);
+  EXPECT_EQ(StoredRows("备用"_gb), 1);
+  EXPECT_EQ(Items(*form->cboFormStyleName), (Log{"<NEW>", converter.GBToBig5("备用"_gb)}));
+}
+
 // ---- designer, printer, paper ------------------------------------------------------------------
 
 TEST_F(VRBaseOptFormatsTest, TheDesignerOpensTheChosenFormatAndCloses) {
