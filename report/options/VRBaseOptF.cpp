@@ -435,12 +435,14 @@ void TfrmVRBaseOpt::PrepareDesignSQL(IVRFormat& format) {
   format.InitVRInfo(ProgramId, UserId, MainTable, Database, CompanyId);
 }
 
+// The design form may call this from its own close: it goes once its messages are done.
 void TfrmVRBaseOpt::CloseDesigner() {
   if (DesignFormat == nullptr) return;
   SetEnabled(true);
-  IVRFormat* format = DesignFormat;
+  TCustomForm& form = DesignFormat->FormatForm();
   DesignFormat = nullptr;
-  format->FormatForm().Free();
+  form.Hide();
+  form.Release();
   RefreshFormatList();
   BringToFront();
 }

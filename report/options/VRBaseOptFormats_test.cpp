@@ -219,9 +219,12 @@ TEST_F(VRBaseOptFormatsTest, TheDesignerOpensTheChosenFormatAndCloses) {
 
   StoreFormat("New one");
   FakeFormat().Log.clear();
+  TCustomForm* designForm = &form->DesignFormat->FormatForm();
   form->CloseDesigner();
   EXPECT_EQ(form->DesignFormat, nullptr);
   EXPECT_TRUE(form->Enabled());
+  EXPECT_FALSE(designForm->Visible());
+  Application->ProcessMessages();
   EXPECT_EQ(FakeFormat().Log, (Log{"Destroyed"}));
   EXPECT_EQ(Items(*form->cboFormStyleName), (Log{"<New>", "A", "New one"}));
   EXPECT_EQ(form->cboFormStyleName->GetText(), "A");
