@@ -6,7 +6,7 @@
 
 #include "foundation/LibStrs.h"
 #include "foundation/LibStrsDate.h"
-#include "platform/classes/TypInfo.h"
+#include "platform/qrep/QwQRBarcode.h"
 #include "platform/qrep/QwQRCtrls.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/text/Dbcs.h"
@@ -21,8 +21,6 @@ constexpr int kThousand = 10, kHundred = 11, kTen = 12, kJiao = 13, kFen = 14, k
 constexpr int kNegativeLine = 20;
 // Beyond three groups of four digits the group units run out.
 constexpr std::size_t kMaxIntegerDigits = 12;
-// The published ordinal property that holds a barcode's symbology.
-constexpr const char* kBarcodeTypeProperty = "BarcodeType";
 
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 int DigitOf(std::string_view text, std::size_t at) { return at < text.size() && IsDigit(text[at]) ? text[at] - '0' : 0; }
@@ -117,9 +115,8 @@ void TfrmVRBaseFmt::OnDictionaryPrint(TObject* sender, std::string& value) {
 }
 
 void TfrmVRBaseFmt::OnBarCodeInvalidChar(TObject* sender, std::string& replacement) {
-  const TPropInfo* type = sender != nullptr ? GetPropInfo(sender, kBarcodeTypeProperty) : nullptr;
-  const int ordinal = type != nullptr ? static_cast<int>(GetOrdProp(sender, *type)) : -1;
-  replacement = BarCodeReplacement(ordinal);
+  auto* barcode = dynamic_cast<TQwQRDBBarcode*>(sender);
+  replacement = BarCodeReplacement(barcode != nullptr ? static_cast<int>(barcode->BarcodeType()) : -1);
 }
 
 std::string TfrmVRBaseFmt::BarCodeReplacement(int typeOrdinal) {

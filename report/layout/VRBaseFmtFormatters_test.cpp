@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/LibStrs.h"
+#include "platform/qrep/QwQRBarcode.h"
 #include "platform/qrep/QwQRCtrls.h"
 #include "platform/text/Gb.h"
 #include "report/layout/VRBaseFmtF.h"
@@ -204,38 +205,28 @@ TEST_F(VRFormattersTest, ATextReadFromAFormatBindsOnceLoaded) {
   EXPECT_EQ(text->OnPrint.Method(), MakeMethod<&TfrmVRBaseFmt::OnChinesePrint>(form_));
 }
 
-// A barcode control's symbology as the report package numbers it.
-class TBarcodeProbe : public TComponent {
-  QX_CLASS(TBarcodeProbe, TComponent)
-  using TComponent::TComponent;
-  int BarcodeType() const { return type_; }
-  void SetBarcodeType(int value) { type_ = value; }
-
- private:
-  int type_ = 0;
-};
-
-TClass TBarcodeProbe::StaticClass() {
-  static const TClassInfo info(std::type_identity<TBarcodeProbe>{}, "TBarcodeProbe");
-  return &info;
-}
-void TBarcodeProbe::Publish(TPublisher<TBarcodeProbe>& p) {
-  p.Property("BarcodeType", &TBarcodeProbe::BarcodeType, &TBarcodeProbe::SetBarcodeType);
-}
-
 TEST_F(VRFormattersTest, BarcodeReplacementsByType) {
-  TBarcodeProbe probe(nullptr);
-  for (int type = 0; type <= 30; ++type) {
+  auto* barcode = new TQwQRDBBarcode(form_);
+  for (int type = 0; type <= static_cast<int>(bcITF14); ++type) {
     const std::string expected = type == 7 || type == 22 ? "00" : type == 12 ? "0" : " ";
     EXPECT_EQ(TfrmVRBaseFmt::BarCodeReplacement(type), expected) << type;
-    probe.SetBarcodeType(type);
+    barcode->SetBarcodeType(static_cast<TQwBarcodeType>(type));
     std::string replacement;
-    form_->OnBarCodeInvalidChar(&probe, replacement);
+    form_->OnBarCodeInvalidChar(barcode, replacement);
     EXPECT_EQ(replacement, expected) << type;
   }
   std::string replacement;
   form_->OnBarCodeInvalidChar(form_, replacement);
-  EXPECT_EQ(replacement, " ") << "a sender without a barcode type";
+  EXPECT_EQ(replacement, " ") << "a sender that is no barcode";
+
+  // Bound to the barcode: an interleaved 2 of 5 keeps its digit pairs.
+  barcode->SetBarcodeType(bcInterleaved2of5);
+  barcode->OnInvalidChar = MakeMethod<&TfrmVRBaseFmt::OnBarCodeInvalidChar>(form_);
+  EXPECT_EQ(barcode->EncodableText("12A4"), "12004");
+  barcode->SetBarcodeType(bcIndustrial2of5);
+  EXPECT_EQ(barcode->EncodableText("1-2"), "102");
+  barcode->SetBarcodeType(bcCode39);
+  EXPECT_EQ(barcode->EncodableText("1" + std::string("\xB0\xA1") + "2"), "1 2") << "a double-byte character is one";
 }
 
 // An extension data text on the test layout over the demo's repair calls.
