@@ -261,6 +261,45 @@ TEST_F(OutputTest, PrinterSetupIsAnsweredByTheModalResponder) {
   EXPECT_EQ(report_->PrinterSettings()->PrinterIndex(), 2);  // unchanged
 }
 
+TEST_F(OutputTest, WithoutAModalResponderThePrinterSetupAsksTheDialogResponder) {
+  report_->PrinterSettings()->SetCopies(2);
+  std::vector<TDialogRequest> seen;
+  TDialogResponder previous = SetDialogResponder([&](TDialogRequest& request) {
+    seen.push_back(request);
+    request.ItemIndex = 2;
+    request.Value = "4";
+    return mbOK;
+  });
+  report_->PrinterSetup();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].Kind, TDialogKind::PrinterSetup);
+  EXPECT_EQ(seen[0].Items, (std::vector<std::string>{"Office", "Laser", "PDF"}));
+  EXPECT_EQ(seen[0].ItemIndex, 1);
+  EXPECT_EQ(seen[0].Value, "2");
+  ASSERT_EQ(seen[0].Buttons.size(), 2u);
+  EXPECT_TRUE(seen[0].Buttons[0].Default);
+  EXPECT_EQ(report_->Tag(), 0);
+  EXPECT_EQ(report_->PrinterSettings()->PrinterIndex(), 2);
+  EXPECT_EQ(report_->PrinterSettings()->Copies(), 4);
+
+  SetDialogResponder([](TDialogRequest& request) {
+    request.ItemIndex = 0;
+    return mbCancel;
+  });
+  report_->PrinterSetup();
+  EXPECT_EQ(report_->Tag(), 1);
+  EXPECT_EQ(report_->PrinterSettings()->PrinterIndex(), 2);
+
+  SetModalResponder([](TCustomForm& form) { dynamic_cast<TQRPrinterSetup&>(form).btnOK->Click(); });
+  report_->PrinterSetup();
+  EXPECT_EQ(report_->Tag(), 0) << "a modal responder comes first";
+  SetDialogResponder(nullptr);
+  SetModalResponder(nullptr);
+  report_->PrinterSetup();
+  EXPECT_EQ(report_->Tag(), 1) << "nobody answers: cancelled";
+  SetDialogResponder(previous);
+}
+
 TEST_F(OutputTest, CancelOnTheProgressFormStopsTheGeneration) {
   Fill(100);
   auto* progress = CreateForm<TQRProgressForm>(&owner_);
