@@ -25,6 +25,7 @@ QX_PUBLISHED(TfrmBaseGene) {
   p.Method<&TfrmBaseGene::tsOption2Show>("tsOption2Show");
   p.Method<&TfrmBaseGene::btnOkClick>("btnOkClick");
   p.Method<&TfrmBaseGene::btnCancelClick>("btnCancelClick");
+  p.Method<&TfrmBaseGene::btnInsertClick>("btnInsertClick");
   p.Property("WantLog", &TfrmBaseGene::WantLog, &TfrmBaseGene::SetWantLog).Default(false);
   p.Property("OnDateFieldEnter", &TfrmBaseGene::OnDateFieldEnter);
   p.Property("OnDateFieldExit", &TfrmBaseGene::OnDateFieldExit);
@@ -549,6 +550,13 @@ bool TfrmBaseGene::SaveCondition(const std::string&, const std::string&, bool) {
 bool TfrmBaseGene::LoadCondition(const std::string&, const std::string&) { return false; }
 bool TfrmBaseGene::RefreshConditionList() { return false; }
 bool TfrmBaseGene::AfterConditionLoaded() { return true; }
+Variant TfrmBaseGene::ShowGeneCondition(const std::string&, int) { return Variant::Of({"", "", ""}); }
+
+void TfrmBaseGene::btnInsertClick(TObject*) {
+  FieldCheckFailed = false;
+  if (pnlCondition->CanFocus()) pnlCondition->SetFocus();
+  if (FieldCheckFailed) Abort();
+}
 void TfrmBaseGene::BeforeApplyValue(TComponent*, const std::string&) {}
 void TfrmBaseGene::AfterApplyValue(TComponent*, const std::string&) {}
 

@@ -90,6 +90,9 @@ class TfrmBaseGene : public TQWForm {
   virtual bool LoadCondition(const std::string& fieldList, const std::string& values);
   virtual bool RefreshConditionList();
   virtual bool AfterConditionLoaded();
+  // The scheme dialog before a save: [name, date-field list, replace flag], or
+  // ['', '', ''] when cancelled.
+  virtual Variant ShowGeneCondition(const std::string& DateFieldList, int SkipCount);
   // Runs a preset of a mode above 2.
   virtual bool RunPreset(int Mode);
   virtual void BeforeApplyValue(TComponent* Control, const std::string& Value);
@@ -247,6 +250,9 @@ class TfrmBaseGene : public TQWForm {
   void tsOption2Show(TObject* sender);
   void btnOkClick(TObject* sender);
   void btnCancelClick(TObject* sender);
+  // Saving a scheme, the base part: the exit checks of the focused control run, and a
+  // failed one ends the click (silent abort).
+  void btnInsertClick(TObject* sender);
 
   bool WantLog() const { return wantLog_; }
   void SetWantLog(bool value) { wantLog_ = value; }

@@ -25,6 +25,7 @@ QX_PUBLISHED(TfrmVRBaseOpt) {
   p.Method<&TfrmVRBaseOpt::btnPaperSizeClick>("btnPaperSizeClick");
   p.Method<&TfrmVRBaseOpt::rgSendTypeClick>("rgSendTypeClick");
   p.Method<&TfrmVRBaseOpt::cboSendWayChange>("cboSendWayChange");
+  p.Method<&TfrmVRBaseOpt::btnInsertClick>("btnInsertClick");
   p.Method<&TfrmVRBaseOpt::tsOption2Show>("tsOption2Show");
   p.Method<&TfrmVRBaseOpt::btnDelFormStypeClick>("btnDelFormStypeClick");
   p.Method<&TfrmVRBaseOpt::pgOptionChange>("pgOptionChange");
@@ -280,6 +281,15 @@ void TfrmVRBaseOpt::cboSendWayChange(TObject*) {
   } else {
     SetEnterNav(rgSendType, true);
   }
+}
+
+void TfrmVRBaseOpt::btnInsertClick(TObject* sender) {
+  TfrmBaseGene::btnInsertClick(sender);
+  const Variant answer = ShowGeneCondition(DateFieldList, 1);
+  const std::string name = VarToStr(answer[0]);
+  if (name.empty()) return;
+  SaveCondition(ConditionControlList, name, answer[2].AsBoolean());
+  RefreshConditionList();
 }
 
 void TfrmVRBaseOpt::SetEnterNav(TControl* control, bool inList) {

@@ -106,6 +106,8 @@ class TfrmVRBaseOpt : public TfrmBaseGene {
   void btnPaperSizeClick(TObject* sender);
   void rgSendTypeClick(TObject* sender);
   void cboSendWayChange(TObject* sender);
+  // Saves the conditions as the scheme named in the scheme dialog.
+  void btnInsertClick(TObject* sender);
   void tsOption2Show(TObject* sender);
   void btnDelFormStypeClick(TObject* sender);
   void pgOptionChange(TObject* sender);

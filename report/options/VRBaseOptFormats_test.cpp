@@ -295,6 +295,72 @@ TEST_F(VRBaseOptFormatsTest, PaperSizeMessageNamesThePaperOfTheFormat) {
   EXPECT_EQ(FakeFormat().Alive, 0) << "freed also on a failure";
 }
 
+// ---- saving a condition scheme -------------------------------------------------------------
+
+// The scheme dialog and the scheme store, scripted.
+class TfrmSchemeSaveTest : public TfrmQxtVRTest {
+  QX_CLASS(TfrmSchemeSaveTest, TfrmQxtVRTest)
+  using TfrmQxtVRTest::TfrmQxtVRTest;
+  Variant ShowGeneCondition(const std::string& dateFields, int skipCount) override {
+    Calls.push_back("dialog " + dateFields + " " + std::to_string(skipCount));
+    return Answer;
+  }
+  bool SaveCondition(const std::string& fields, const std::string& name, bool replace) override {
+    Calls.push_back("save " + fields + " " + name + (replace ? " replace" : ""));
+    return SaveResult;
+  }
+  bool RefreshConditionList() override {
+    Calls.push_back("refresh");
+    return true;
+  }
+  Variant Answer = Variant::Of({"", "", ""});
+  bool SaveResult = false;
+  Log Calls;
+};
+
+TClass TfrmSchemeSaveTest::StaticClass() {
+  static const TClassInfo info(std::type_identity<TfrmSchemeSaveTest>{}, "TfrmSchemeSaveTest");
+  return &info;
+}
+void TfrmSchemeSaveTest::Publish(TPublisher<TfrmSchemeSaveTest>&) {}
+
+TEST_F(VRBaseOptFormatsTest, SavingASchemeAsksForItsNameFirst) {
+  auto* form = VoucherForm<TfrmSchemeSaveTest>();
+  form->ConditionControlList = "edtA.text;";
+  const std::string dialog = "dialog " + form->DateFieldList + " 1";
+  struct Case {
+    Variant answer;
+    bool saved;
+    Log calls;
+  } cases[] = {
+      {Variant::Of({"", "", ""}), false, {dialog}},
+      {Variant::Of({"Mine", form->DateFieldList, true}), true, {dialog, "save edtA.text; Mine replace", "refresh"}},
+      {Variant::Of({"Mine", form->DateFieldList, false}), false, {dialog, "save edtA.text; Mine", "refresh"}},
+  };
+  for (const Case& c : cases) {
+    form->Calls.clear();
+    form->Answer = c.answer;
+    form->SaveResult = c.saved;
+    form->btnInsertClick(nullptr);
+    EXPECT_EQ(form->Calls, c.calls);
+  }
+
+  // A date that does not pass its check ends the click before the dialog.
+  form->Show();
+  form->pnlCondition->Show();
+  form->pgOption->SetActivePage(form->tsOption2);
+  form->edPrintDate->SetFocus();
+  form->edPrintDate->SetText("2024/13/45");
+  form->Calls.clear();
+  EXPECT_THROW(form->btnInsertClick(nullptr), EAbort);
+  EXPECT_TRUE(form->Calls.empty());
+  EXPECT_EQ(form->ActiveControl(), form->edPrintDate);
+  form->edPrintDate->SetText("2024/02/29");
+  form->Answer = Variant::Of({"", "", ""});
+  form->btnInsertClick(nullptr);
+  EXPECT_EQ(form->Calls, Log{dialog}) << "a date that passes lets the click go on";
+}
+
 // ---- rights ------------------------------------------------------------------------------------
 
 TEST_F(VRBaseOptFormatsTest, ShortRightsStringsGrantNothingBeyondTheirLength) {
