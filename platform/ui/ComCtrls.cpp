@@ -62,6 +62,7 @@ void TListItem::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
   caption_ = caption;
   Changed(ctText);
+  if (TListView* view = ListView()) view->CaptionChanged();
 }
 
 void TListItem::SetSelected(bool value) {
@@ -160,7 +161,11 @@ QX_PUBLISHED(TListView) {
   p.Property("ColumnClick", &TListView::ColumnClick, &TListView::SetColumnClick).Default(true);
   p.Property("GridLines", &TListView::GridLines, &TListView::SetGridLines).Default(false);
   p.Property("HideSelection", &TListView::HideSelection, &TListView::SetHideSelection).Default(true);
+  p.Property("IconOptions", &TListView::IconOptions, &TListView::SetIconOptions);
   p.Property("Items", &TListView::Items, &TListView::SetItems);
+  p.Property("LargeImages", &TListView::LargeImages, &TListView::SetLargeImages);
+  p.Property("SmallImages", &TListView::SmallImages, &TListView::SetSmallImages);
+  p.Property("SortType", &TListView::SortType, &TListView::SetSortType).Default(stNone);
   p.Property("MultiSelect", &TListView::MultiSelect, &TListView::SetMultiSelect).Default(false);
   p.Property("ReadOnly", &TListView::ReadOnly, &TListView::SetReadOnly).Default(false);
   p.Property("RowSelect", &TListView::RowSelect, &TListView::SetRowSelect).Default(false);
@@ -169,12 +174,17 @@ QX_PUBLISHED(TListView) {
   p.Property("OnChange", &TListView::OnChange);
   p.Property("OnChanging", &TListView::OnChanging);
   p.Property("OnColumnClick", &TListView::OnColumnClick);
+  p.Property("OnEdited", &TListView::OnEdited);
+  p.Property("OnEditing", &TListView::OnEditing);
   p.Property("OnSelectItem", &TListView::OnSelectItem);
   PublishStd(p, "OnClick OnDblClick OnEnter OnExit OnKeyDown OnKeyPress OnKeyUp OnMouseDown OnMouseMove OnMouseUp");
 }
 
 TListView::TListView(TComponent* owner)
-    : TCustomListView(owner), columns_(std::make_unique<TListColumns>(this)), items_(std::make_unique<TListItems>(this)) {
+    : TCustomListView(owner),
+      columns_(std::make_unique<TListColumns>(this)),
+      items_(std::make_unique<TListItems>(this)),
+      iconOptions_(std::make_unique<TIconOptions>()) {
   SetBounds(0, 0, 250, 150);
   SetInputDefaults();
 }
@@ -184,6 +194,8 @@ TListView::~TListView() {
   OnChange = nullptr;
   OnChanging = nullptr;
   OnSelectItem = nullptr;
+  OnEdited = nullptr;
+  OnEditing = nullptr;
 }
 
 TListItem* TListView::Selected() const {
@@ -222,6 +234,44 @@ void TListView::ClickColumn(int index) {
 
 void TListView::CustomSort(const std::function<int(const TListItem*, const TListItem*)>& compare) {
   items_->Sort([&compare](const TListItem* a, const TListItem* b) { return compare(a, b) < 0; });
+}
+
+void TListView::AlphaSort() {
+  items_->Sort([](const TListItem* a, const TListItem* b) { return a->Caption() < b->Caption(); });
+}
+
+void TListView::SetSortType(TSortType value) {
+  sortType_ = value;
+  CaptionChanged();
+}
+
+void TListView::CaptionChanged() {
+  if (sortType_ == stText || sortType_ == stBoth) AlphaSort();
+}
+
+bool TListView::EditCaption(TListItem* item, const std::string& text) {
+  if (item == nullptr || item->ListView() != this || readOnly_) return false;
+  bool allow = true;
+  OnEditing(this, item, allow);
+  if (!allow) return false;
+  std::string s = text;
+  OnEdited(this, item, s);
+  item->SetCaption(s);
+  return true;
+}
+
+QX_PUBLISHED(TIconOptions) {
+  p.Property("Arrangement", &TIconOptions::Arrangement, &TIconOptions::SetArrangement).Default(iaTop);
+  p.Property("AutoArrange", &TIconOptions::AutoArrange, &TIconOptions::SetAutoArrange).Default(false);
+  p.Property("WrapText", &TIconOptions::WrapText, &TIconOptions::SetWrapText).Default(true);
+}
+
+void TIconOptions::Assign(TPersistent* source) {
+  auto* options = dynamic_cast<TIconOptions*>(source);
+  if (options == nullptr) return TPersistent::Assign(source);
+  arrangement_ = options->arrangement_;
+  autoArrange_ = options->autoArrange_;
+  wrapText_ = options->wrapText_;
 }
 
 // Tree nodes.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/classes/ComponentRef.h"
+#include "platform/ui/ImgList.h"
 #include "platform/ui/StdCtrls.h"
 
 class TListView;
@@ -121,6 +123,28 @@ QX_EVENT_TYPE(TLVSelectItemEvent, void(TObject* sender, TListItem* item, bool se
 QX_EVENT_TYPE(TLVChangeEvent, void(TObject* sender, TListItem* item, TItemChange change));
 QX_EVENT_TYPE(TLVChangingEvent, void(TObject* sender, TListItem* item, TItemChange change, bool& allowChange));
 QX_EVENT_TYPE(TLVColumnClickEvent, void(TObject* sender, TListColumn* column));
+QX_EVENT_TYPE(TLVEditingEvent, void(TObject* sender, TListItem* item, bool& allowEdit));
+QX_EVENT_TYPE(TLVEditedEvent, void(TObject* sender, TListItem* item, std::string& s));
+// stText and stBoth keep the items in the order of their captions.
+QX_ENUM(TSortType, stNone, stData, stText, stBoth);
+QX_ENUM(TIconArrangement, iaTop, iaLeft);
+
+class TIconOptions : public TPersistent {
+  QX_CLASS(TIconOptions, TPersistent)
+  TIconOptions() = default;
+  TIconArrangement Arrangement() const { return arrangement_; }
+  void SetArrangement(TIconArrangement value) { arrangement_ = value; }
+  bool AutoArrange() const { return autoArrange_; }
+  void SetAutoArrange(bool value) { autoArrange_ = value; }
+  bool WrapText() const { return wrapText_; }
+  void SetWrapText(bool value) { wrapText_ = value; }
+  void Assign(TPersistent* source) override;
+
+ private:
+  TIconArrangement arrangement_ = iaTop;
+  bool autoArrange_ = false;
+  bool wrapText_ = true;
+};
 
 class TCustomListView : public TWinControl {
   QX_CLASS(TCustomListView, TWinControl)
@@ -163,14 +187,31 @@ class TListView : public TCustomListView {
   void ClickColumn(int index);
   // Items in the order of `compare` (< 0: first before second).
   void CustomSort(const std::function<int(const TListItem*, const TListItem*)>& compare);
+  // Items in the order of their captions (byte order, stable).
+  void AlphaSort();
+  TSortType SortType() const { return sortType_; }
+  void SetSortType(TSortType value);
+  TIconOptions* IconOptions() const { return iconOptions_.get(); }
+  void SetIconOptions(TIconOptions* options) { iconOptions_->Assign(options); }
+  TCustomImageList* LargeImages() const { return largeImages_; }
+  void SetLargeImages(TCustomImageList* images) { largeImages_ = images; }
+  TCustomImageList* SmallImages() const { return smallImages_; }
+  void SetSmallImages(TCustomImageList* images) { smallImages_ = images; }
+  // The user edited the caption of `item` in place to `text`: OnEditing may refuse it
+  // (false, nothing changes); OnEdited may change the text, and the item keeps the text
+  // it gives back. False also for a read-only list or an item of another list.
+  bool EditCaption(TListItem* item, const std::string& text);
 
   TLVSelectItemEvent OnSelectItem;
   TLVChangeEvent OnChange;
   TLVChangingEvent OnChanging;
   TLVColumnClickEvent OnColumnClick;
+  TLVEditingEvent OnEditing;
+  TLVEditedEvent OnEdited;
 
  private:
   friend class TListItem;
+  void CaptionChanged();
   std::unique_ptr<TListColumns> columns_;
   std::unique_ptr<TListItems> items_;
   TViewStyle viewStyle_ = vsIcon;
@@ -181,6 +222,10 @@ class TListView : public TCustomListView {
   bool showColumnHeaders_ = true;
   bool columnClick_ = true;
   bool gridLines_ = false;
+  std::unique_ptr<TIconOptions> iconOptions_;
+  TComponentRef<TCustomImageList> largeImages_{this};
+  TComponentRef<TCustomImageList> smallImages_{this};
+  TSortType sortType_ = stNone;
 };
 
 class TTreeNodes;

@@ -49,3 +49,17 @@ void TCustomRadioGroup::Loaded() {
   if (loadedItemIndex_ >= 0) itemIndex_ = std::clamp(loadedItemIndex_, -1, items_->Count() - 1);
   loadedItemIndex_ = -1;
 }
+
+// Splitters.
+
+QX_PUBLISHED(TSplitter) {
+  PublishStd(p, "Color ParentColor Visible");
+  p.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alLeft);
+  p.Property("Beveled", &TSplitter::Beveled, &TSplitter::SetBeveled).Default(false);
+  p.Property("MinSize", &TSplitter::MinSize, &TSplitter::SetMinSize).Type("NaturalNumber").Default(30);
+}
+
+TSplitter::TSplitter(TComponent* owner) : TGraphicControl(owner) {
+  SetBounds(0, 0, 3, 100);
+  SetAlign(alLeft);
+}

@@ -1,5 +1,5 @@
 #pragma once
-// Panels and radio groups.
+// Panels, radio groups and splitters.
 #include <memory>
 
 #include "platform/ui/StdCtrls.h"
@@ -64,4 +64,20 @@ class TCustomRadioGroup : public TCustomGroupBox {
 class TRadioGroup : public TCustomRadioGroup {
   QX_CLASS(TRadioGroup, TCustomRadioGroup)
   using TCustomRadioGroup::TCustomRadioGroup;
+};
+
+// A bar between two aligned controls that the user drags to share the space between
+// them; here it only keeps its settings and the control's minimum size.
+class TSplitter : public TGraphicControl {
+  QX_CLASS(TSplitter, TGraphicControl)
+  explicit TSplitter(TComponent* owner);
+
+  bool Beveled() const { return beveled_; }
+  void SetBeveled(bool value) { beveled_ = value; }
+  int MinSize() const { return minSize_; }
+  void SetMinSize(int value) { minSize_ = value < 1 ? 1 : value; }
+
+ private:
+  bool beveled_ = false;
+  int minSize_ = 30;
 };

@@ -16,6 +16,13 @@ QX_PUBLISHED(TMenuItem) {
 
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
 
+void TMenuItem::SetChecked(bool value) {
+  checked_ = value;
+  if (!value || !radioItem_ || parent_ == nullptr) return;
+  for (TMenuItem* sibling : parent_->items_)
+    if (sibling != this && sibling->radioItem_ && sibling->groupIndex_ == groupIndex_) sibling->checked_ = false;
+}
+
 TMenuItem::~TMenuItem() {
   Destroying();
   Clear();

@@ -17,7 +17,8 @@ class TMenuItem : public TComponent {
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption) { caption_ = caption; }
   bool Checked() const { return checked_; }
-  void SetChecked(bool value) { checked_ = value; }
+  // Checking a radio item unchecks the other radio items of its group among its siblings.
+  void SetChecked(bool value);
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool value) { enabled_ = value; }
   bool Visible() const { return visible_; }

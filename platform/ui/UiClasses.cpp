@@ -6,6 +6,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
+#include "platform/ui/ImgList.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Publish.h"
@@ -27,5 +28,6 @@ void RegisterUiClasses() {
                    TTabSet::StaticClass(),      TMainMenu::StaticClass(),     TPopupMenu::StaticClass(),
                    TMenuItem::StaticClass(),    TMaskEdit::StaticClass(),     TSpinEdit::StaticClass(),
                    TToolBar::StaticClass(),     TToolButton::StaticClass(),   TProgressBar::StaticClass(),
-                   TScrollBox::StaticClass()});
+                   TScrollBox::StaticClass(),
+                   TSplitter::StaticClass(),    TImageList::StaticClass()});
 }

@@ -5,6 +5,7 @@
 #include "foundation/HalvorantINI.h"
 #include "foundation/LibStrsText.h"
 #include "platform/automation/Automation.h"
+#include "platform/graphics/Glyphs.h"
 #include "platform/rtl/Format.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Dbcs.h"
@@ -26,6 +27,15 @@ QX_PUBLISHED(TfrmBaseGene) {
   p.Method<&TfrmBaseGene::btnOkClick>("btnOkClick");
   p.Method<&TfrmBaseGene::btnCancelClick>("btnCancelClick");
   p.Method<&TfrmBaseGene::btnInsertClick>("btnInsertClick");
+  p.Method<&TfrmBaseGene::btnOpenClick>("btnOpenClick");
+  p.Method<&TfrmBaseGene::btnDeleteClick>("btnDeleteClick");
+  p.Method<&TfrmBaseGene::lstConditionEdited>("lstConditionEdited");
+  p.Method<&TfrmBaseGene::lstConditionKeyDown>("lstConditionKeyDown");
+  p.Method<&TfrmBaseGene::ToolButton1Click>("ToolButton1Click");
+  p.Method<&TfrmBaseGene::ViewIconExecute>("ViewIconExecute");
+  p.Method<&TfrmBaseGene::ViewSmallIconExecute>("ViewSmallIconExecute");
+  p.Method<&TfrmBaseGene::ViewListExecute>("ViewListExecute");
+  p.Method<&TfrmBaseGene::ViewReportExecute>("ViewReportExecute");
   p.Property("WantLog", &TfrmBaseGene::WantLog, &TfrmBaseGene::SetWantLog).Default(false);
   p.Property("OnDateFieldEnter", &TfrmBaseGene::OnDateFieldEnter);
   p.Property("OnDateFieldExit", &TfrmBaseGene::OnDateFieldExit);
@@ -33,6 +43,20 @@ QX_PUBLISHED(TfrmBaseGene) {
   p.Field("pnlCondition", &TfrmBaseGene::pnlCondition);
   p.Field("lblCondition", &TfrmBaseGene::lblCondition);
   p.Field("lstCondition", &TfrmBaseGene::lstCondition);
+  p.Field("ToolBar1", &TfrmBaseGene::ToolBar1);
+  p.Field("btnInsert", &TfrmBaseGene::btnInsert);
+  p.Field("btnOpen", &TfrmBaseGene::btnOpen);
+  p.Field("btnDelete", &TfrmBaseGene::btnDelete);
+  p.Field("ToolButton1", &TfrmBaseGene::ToolButton1);
+  p.Field("Splitter1", &TfrmBaseGene::Splitter1);
+  p.Field("ImageList1", &TfrmBaseGene::ImageList1);
+  p.Field("ImageList2", &TfrmBaseGene::ImageList2);
+  p.Field("N2", &TfrmBaseGene::N2);
+  p.Field("N3", &TfrmBaseGene::N3);
+  p.Field("N7", &TfrmBaseGene::N7);
+  p.Field("N8", &TfrmBaseGene::N8);
+  p.Field("N9", &TfrmBaseGene::N9);
+  p.Field("N10", &TfrmBaseGene::N10);
   p.Field("muOperation", &TfrmBaseGene::muOperation);
   p.Field("mnList", &TfrmBaseGene::mnList);
   p.Field("pgOption", &TfrmBaseGene::pgOption);
@@ -54,6 +78,7 @@ namespace {
 constexpr const char* kLangPackage = "TfrmBaseGene";
 constexpr const char* kHostManagerProgId = "TrovakTaskHarbor.Manager";
 constexpr const char* kAlertLogName = "BaseGene";
+constexpr int kSchemeGlyph = 81;  // image 0 of the scheme list
 
 // Frees a dialog form however showing it ends.
 struct TDialogDeleter {
@@ -93,6 +118,10 @@ void TfrmBaseGene::AfterConstruction() {
   TQWForm::AfterConstruction();
   for (int i = 0; i < ComponentCount(); ++i)
     if (auto* button = dynamic_cast<TF2Button*>(Components(i))) button->SetFlat(true);
+  TBitmap glyph;
+  if (!LoadBmp(&glyph, kSchemeGlyph)) return;
+  for (TImageList* images : {ImageList1, ImageList2})
+    if (images != nullptr && images->Count() == 0) images->Add(&glyph);
 }
 
 // ---- life cycle -------------------------------------------------------------------
@@ -141,6 +170,7 @@ void TfrmBaseGene::FormShow(TObject* sender) {
   if (pgOption->PageCount() > 0) pgOption->SetActivePageIndex(0);
   pgOptionChange(pgOption);
   ConvertLanguage();
+  InitConditionColumns();
   RefreshConditionList();
 }
 
@@ -543,20 +573,11 @@ bool TfrmBaseGene::ConnectAppServer() {
 }
 
 // ---- operations of the forms below ---------------------------------------------------
-// The base behaviour of the operations that the scheme feature gives its full form.
 
 void TfrmBaseGene::SetupConnection(TSocketConnection*) {}
-bool TfrmBaseGene::SaveCondition(const std::string&, const std::string&, bool) { return false; }
-bool TfrmBaseGene::LoadCondition(const std::string&, const std::string&) { return false; }
-bool TfrmBaseGene::RefreshConditionList() { return false; }
 bool TfrmBaseGene::AfterConditionLoaded() { return true; }
 Variant TfrmBaseGene::ShowGeneCondition(const std::string&, int) { return Variant::Of({"", "", ""}); }
 
-void TfrmBaseGene::btnInsertClick(TObject*) {
-  FieldCheckFailed = false;
-  if (pnlCondition->CanFocus()) pnlCondition->SetFocus();
-  if (FieldCheckFailed) Abort();
-}
 void TfrmBaseGene::BeforeApplyValue(TComponent*, const std::string&) {}
 void TfrmBaseGene::AfterApplyValue(TComponent*, const std::string&) {}
 

@@ -31,21 +31,73 @@ inherited frmBaseGene: TfrmBaseGene
       Align = alTop
       Caption = ' 条件方案'
     end
-    object lstCondition: TListView
+    object ToolBar1: TToolBar
       Left = 0
       Top = 13
       Width = 151
-      Height = 272
+      Height = 29
+      ButtonWidth = 37
+      Flat = True
+      ShowCaptions = True
+      TabOrder = 0
+      object btnInsert: TToolButton
+        Left = 0
+        Top = 0
+        Hint = '保存'
+        Caption = '保存(&S)'
+        OnClick = btnInsertClick
+      end
+      object btnOpen: TToolButton
+        Left = 37
+        Top = 0
+        Hint = '开启'
+        Caption = '开启(&O)'
+        OnClick = btnOpenClick
+      end
+      object btnDelete: TToolButton
+        Left = 74
+        Top = 0
+        Hint = '删除'
+        Caption = '删除(&D)'
+        OnClick = btnDeleteClick
+      end
+      object ToolButton1: TToolButton
+        Left = 111
+        Top = 0
+        Caption = 'ViewIcon'
+        DropdownMenu = mnList
+        Style = tbsDropDown
+        OnClick = ToolButton1Click
+      end
+    end
+    object lstCondition: TListView
+      Left = 0
+      Top = 42
+      Width = 151
+      Height = 243
       Align = alClient
       ColumnClick = False
+      IconOptions.AutoArrange = True
+      LargeImages = ImageList1
       PopupMenu = muOperation
-      TabOrder = 0
+      SmallImages = ImageList2
+      SortType = stText
+      TabOrder = 1
+      OnDblClick = btnOpenClick
+      OnEdited = lstConditionEdited
+      OnKeyDown = lstConditionKeyDown
     end
   end
-  object pgOption: TExtPageControl
+  object Splitter1: TSplitter
     Left = 151
     Top = 0
-    Width = 350
+    Width = 3
+    Height = 285
+  end
+  object pgOption: TExtPageControl
+    Left = 154
+    Top = 0
+    Width = 347
     Height = 285
     Hint = '请输入选项条件'
     Align = alClient
@@ -121,13 +173,29 @@ inherited frmBaseGene: TfrmBaseGene
   object ClientDataSet1: TClientDataSet
     RemoteServer = MainMidas
     ProviderName = 'pvdConSave'
+    IndexDefs = <
+      item
+        Name = 'Index1'
+        Fields = 'NCONDITION;CREATOR;PROGRAMME'
+      end>
+    IndexName = 'Index1'
+  end
+  object ImageList1: TImageList
+    Height = 24
+    Width = 24
+  end
+  object ImageList2: TImageList
+    Height = 18
+    Width = 18
   end
   object muOperation: TPopupMenu
     object N2: TMenuItem
       Caption = '开启(&O)'
+      OnClick = btnOpenClick
     end
     object N3: TMenuItem
       Caption = '删除(&D)'
+      OnClick = btnDeleteClick
     end
   end
   object mnList: TPopupMenu
@@ -136,21 +204,25 @@ inherited frmBaseGene: TfrmBaseGene
       Checked = True
       GroupIndex = 1
       RadioItem = True
+      OnClick = ViewIconExecute
     end
     object N8: TMenuItem
       Caption = '小型图标(&M)'
       GroupIndex = 1
       RadioItem = True
+      OnClick = ViewSmallIconExecute
     end
     object N9: TMenuItem
       Caption = '清单(&L)'
       GroupIndex = 1
       RadioItem = True
+      OnClick = ViewListExecute
     end
     object N10: TMenuItem
       Caption = '详细信息(&D)'
       GroupIndex = 1
       RadioItem = True
+      OnClick = ViewReportExecute
     end
   end
 end

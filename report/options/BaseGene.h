@@ -11,6 +11,7 @@
 // The controller creates the form, calls SetModulePath, copies the host object into
 // Manager and calls Initialize with the host's parameter array.
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "platform/ui/Mask.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/ToolBar.h"
 #include "report/options/BaseGeneU.h"
 
 class TfrmBaseGene : public TQWForm {
@@ -86,8 +88,13 @@ class TfrmBaseGene : public TQWForm {
                          const std::string& Condition, const Variant& Keys);
   // Called with MainMidas before it connects.
   virtual void SetupConnection(TSocketConnection* connection);
+  // Stores the values of the controls the field list names under the scheme name; a
+  // failure is recorded, shown with sFailedSave and answered False.
   virtual bool SaveCondition(const std::string& fieldList, const std::string& schemeName, bool replace);
+  // Puts a stored value text into the controls: the whole text is checked first, so a
+  // damaged row changes nothing (False, the reason in LastSchemeFault).
   virtual bool LoadCondition(const std::string& fieldList, const std::string& values);
+  // Reloads the user's schemes of the program into lstCondition; False without a server.
   virtual bool RefreshConditionList();
   virtual bool AfterConditionLoaded();
   // The scheme dialog before a save: [name, date-field list, replace flag], or
@@ -237,6 +244,38 @@ class TfrmBaseGene : public TQWForm {
   bool ConfigureSocketConnection(TSocketConnection* connection, TSimpleObjectBroker* broker);
   bool ConnectAppServer();
 
+  // ---- condition schemes
+  // lstCondition's two report columns, captioned from the language package.
+  void InitConditionColumns();
+  // The panel's rows as stored: cells joined by character 1, each row closed by
+  // character 4. EConvertError naming the panel when a cell would break the text.
+  void ListViewToText(TSelectPanel* Panel, std::string& Text);
+  // The rows of PackSep part TokenIndex (from 1) of Value replace the panel's rows.
+  bool TextToListView(const std::string& Value, TSelectPanel* Panel, int TokenIndex);
+  // Runs the form's published method of that name with that sender; false when none.
+  bool CallMethodByName(const std::string& MethodName, TObject* Sender);
+  // The date to store for a date field under its rule in Rules ('' without a rule):
+  // YMDText for an edit, begin PackSep end for a condition panel.
+  std::string RelativeDateValue(const TStrings& Rules, TComponent* Field);
+  // The scheme name of an item of lstCondition as the server keeps it.
+  std::string SchemeKeyOf(const TListItem* Item) const;
+
+  // Saving a scheme, the base part: the exit checks of the focused control run, and a
+  // failed one ends the click (silent abort).
+  void btnInsertClick(TObject* Sender);
+  void btnOpenClick(TObject* Sender);
+  void btnDeleteClick(TObject* Sender);
+  void lstConditionEdited(TObject* Sender, TListItem* Item, std::string& S);
+  void lstConditionKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void ToolButton1Click(TObject* Sender);
+  void ViewIconExecute(TObject* Sender);
+  void ViewSmallIconExecute(TObject* Sender);
+  void ViewListExecute(TObject* Sender);
+  void ViewReportExecute(TObject* Sender);
+
+  // Why the last LoadCondition refused its row or stopped ('' when it did not).
+  std::string LastSchemeFault;
+
   // ---- published handlers
   void FormCreate(TObject* sender);
   void FormDestroy(TObject* sender);
@@ -250,9 +289,6 @@ class TfrmBaseGene : public TQWForm {
   void tsOption2Show(TObject* sender);
   void btnOkClick(TObject* sender);
   void btnCancelClick(TObject* sender);
-  // Saving a scheme, the base part: the exit checks of the focused control run, and a
-  // failed one ends the click (silent abort).
-  void btnInsertClick(TObject* sender);
 
   bool WantLog() const { return wantLog_; }
   void SetWantLog(bool value) { wantLog_ = value; }
@@ -261,6 +297,16 @@ class TfrmBaseGene : public TQWForm {
   TPanel* pnlCondition = nullptr;
   TLabel* lblCondition = nullptr;
   TListView* lstCondition = nullptr;
+  TToolBar* ToolBar1 = nullptr;
+  TToolButton* btnInsert = nullptr;
+  TToolButton* btnOpen = nullptr;
+  TToolButton* btnDelete = nullptr;
+  TToolButton* ToolButton1 = nullptr;
+  TSplitter* Splitter1 = nullptr;
+  TImageList* ImageList1 = nullptr;  // 24 by 24, large icons
+  TImageList* ImageList2 = nullptr;  // 18 by 18, small icons
+  TMenuItem *N2 = nullptr, *N3 = nullptr;
+  TMenuItem *N7 = nullptr, *N8 = nullptr, *N9 = nullptr, *N10 = nullptr;
   TPopupMenu* muOperation = nullptr;
   TPopupMenu* mnList = nullptr;
   TExtPageControl* pgOption = nullptr;
@@ -368,6 +414,24 @@ class TfrmBaseGene : public TQWForm {
   std::vector<TComponent*> RequiredButtons() const;
   void ColourRequired(TComponent* Component, int Part);
   void ShowRequiredField(TComponent* Component);
+
+  // Condition schemes.
+  struct TSchemeStep;
+  bool PlanSchemeStep(const TSchemeEntry& Entry, TSchemeStep& Step, std::string& Reason);
+  bool PlanPropertyStep(TComponent* Component, const TPropInfo& Prop, TSchemeStep& Step, std::string& Reason);
+  void PlanTextStep(TComponent* Component, const TPropInfo& Prop, TSchemeStep& Step);
+  bool PlanPanelStep(TSelectPanel* Panel, TSchemeStep& Step, std::string& Reason);
+  bool ApplySchemeSteps(std::vector<TSchemeStep>& Steps);
+  std::string SchemeEntryValue(const std::string& Entry);
+  std::string SchemePanelValue(TSelectPanel* Panel, const std::string& StyleName);
+  std::string SchemePropertyValue(TComponent* Component, const TPropInfo& Prop);
+  std::string StoredDateShown(const std::string& YMDText);
+  void ReportSchemeFault(std::string_view step, const std::string& reason);
+  bool FillConditionList();
+  void AddConditionItem(const std::string& Name, const std::string& CreateDate);
+  void SetConditionView(TViewStyle Style, TMenuItem* Item);
+  void RecordFailedSave(const std::string& reason);
+  std::vector<std::unique_ptr<std::string>> conditionKeys_;
 
   bool wantLog_ = false;
   TNotifyEvent onDateFieldEnter_, onDateFieldExit_, onRequiredExit_;

@@ -11,6 +11,7 @@
 
 #include "controls/QwRadioGroup.h"
 #include "controls/QwlEdit.h"
+#include "platform/automation/Automation.h"
 #include "platform/ui/Grids.h"
 #include "report/options/BaseGene.h"
 
@@ -77,6 +78,16 @@ class TfrmQxtFixture : public TfrmBaseGene {
   }
 
   void SetupConnection(TSocketConnection* Connection) override { Connection->SetServerName("SlipHost.Class1"); }
+
+  // Logs in to the application server as the voucher level does, so that the scheme
+  // list can be read when the form is shown.
+  bool Initialize(const Variant& Params) override {
+    const bool result = TfrmBaseGene::Initialize(Params);
+    if (VarType(AppServer) == varDispatch)
+      OleCall(AppServer, "Connect", {Variant::Of({Variant(ProgramId), Variant(UserId), Variant(CompanyId),
+                                                  Variant(Database), Variant("RMATA")})});
+    return result;
+  }
 
   bool GetOptionTexts(Variant& Texts, int Index) override {
     if (!TfrmBaseGene::GetOptionTexts(Texts, Index)) return false;

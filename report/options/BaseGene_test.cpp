@@ -453,7 +453,9 @@ TEST_F(BaseGeneBig5Test, DataSetFieldsShowInTheInterfaceCharacterSet) {
   TDataPacketBuilder packet;
   packet.AddField("NCONDITION", ftString);
   packet.AddField("CREATE_DATE", ftInteger);
-  packet.AddRow({Variant("方案甲"_gb), Variant(20240301)});
+  packet.AddField("CREATOR", ftString);  // the data set's index takes the scheme's key
+  packet.AddField("PROGRAMME", ftString);
+  packet.AddRow({Variant("方案甲"_gb), Variant(20240301), Variant("DS"), Variant("QXTR17")});
   form->ClientDataSet1->SetData(packet.Build());
   form->ClientDataSet1->Open();
   TField* name = form->ClientDataSet1->FieldByName("NCONDITION");

@@ -141,9 +141,18 @@ Variant TSlipHost::PowerData() {
 
 // ---- condition schemes
 
-void TSlipHost::LoadTable(const Variant& keys) {
+// Every client reads and changes only the schemes of the user it logged in as.
+std::string TSlipHost::SchemeUserFault(std::string_view method, std::string_view user) const {
   RequireLogin();
-  schemeUser_ = ArgText(keys, 0, "LoadTable");
+  if (user == login_.UserId) return {};
+  return std::string(method) + ": the schemes of user \"" + std::string(user) + "\" belong to another login";
+}
+
+void TSlipHost::LoadTable(const Variant& keys) {
+  std::string user = ArgText(keys, 0, "LoadTable");
+  std::string fault = SchemeUserFault("LoadTable", user);
+  if (!fault.empty()) throw Exception(fault);
+  schemeUser_ = user;
   schemeProgram_ = ArgText(keys, 1, "LoadTable");
 }
 
@@ -153,6 +162,7 @@ std::string TSlipHost::InsertConTable(const Variant& scheme) {
   std::string name = ArgText(scheme, 0, m), user = ArgText(scheme, 1, m), date = ArgText(scheme, 2, m),
               program = ArgText(scheme, 3, m), fields = ArgText(scheme, 4, m), values = ArgText(scheme, 5, m);
   bool replace = DbFlag(ArgValue(scheme, 6, m));
+  if (std::string fault = SchemeUserFault(m, user); !fault.empty()) return fault;
   if (Trim(name).empty()) return "方案名不可空白!"_gb;
   if (name.size() > kSchemeNameBytes) return "方案名长度不可大于20!"_gb;
   TSqliteTransaction transaction(*db_);
@@ -168,7 +178,8 @@ std::string TSlipHost::InsertConTable(const Variant& scheme) {
 }
 
 std::string TSlipHost::DeleteConTable(const Variant& keys) {
-  RequireLogin();
+  if (std::string fault = SchemeUserFault("DeleteConTable", ArgText(keys, 1, "DeleteConTable")); !fault.empty())
+    return fault;
   int n = db_->Execute("DELETE FROM GENES WHERE NCONDITION = ? AND CREATOR = ? AND PROGRAMME = ?",
                        Params({ArgText(keys, 0, "DeleteConTable"), ArgText(keys, 1, "DeleteConTable"),
                                ArgText(keys, 2, "DeleteConTable")}));
@@ -179,6 +190,9 @@ std::string TSlipHost::ChangeConName(const Variant& oldKeys, const Variant& newK
   RequireLogin();
   const char* m = "ChangeConName";
   std::string name = ArgText(newKeys, 0, m);
+  for (const Variant* keys : {&oldKeys, &newKeys})
+    if (std::string fault = SchemeUserFault(m, ArgText(*keys, 1, m)); !fault.empty()) return fault;
+  if (ArgText(oldKeys, 2, m) != ArgText(newKeys, 2, m)) return std::string(m) + ": a scheme keeps its program";
   if (Trim(name).empty()) return "方案名不可空白!"_gb;
   if (name.size() > kSchemeNameBytes) return "方案名长度不可大于20!"_gb;
   TSqliteTransaction transaction(*db_);

@@ -111,6 +111,8 @@ class TSlipHost {
 
  private:
   void RequireLogin() const;
+  // Why a scheme key of `user` is refused ('' for the logged-in user's own).
+  std::string SchemeUserFault(std::string_view method, std::string_view user) const;
   TSqliteStmt PrepareClientSql(std::string_view sql, const TSqlScope& scope);
   TSqliteStmt PrepareQuery(std::string_view provider, std::string_view sql);
   void Trace(std::string_view method, std::string_view provider, std::string_view text);

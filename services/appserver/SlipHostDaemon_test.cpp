@@ -40,13 +40,18 @@ TEST(SlipHostDaemon, ServesTwoClientsEachWithItsOwnLogin) {
   EXPECT_EQ(OleGet(a, "PowerData")[3].AsString(), "ADMIN");
   EXPECT_EQ(OleGet(b, "PowerData")[3].AsString(), "SALES");
 
-  // A scheme saved by one client is delivered to the other.
+  // A scheme saved by one client is delivered to another client of the same user, and
+  // refused to a client of another user.
   Variant scheme = Variant::Of({u"Daemon", u"LI", u"20240301", u"QXTR17", u"edtTA001.text;", u"E101\r\n", true});
   EXPECT_EQ(OleCall(b, "InsertConTable", {scheme}).AsString(), "");
-  OleCall(a, "LoadTable", {Variant::Of({u"LI", u"QXTR17"})});
-  TDataPacketReader schemes(OleCall(a, std::string(kGetRecordsMethod), {"pvdConSave", "", Variant()}));
+  Variant c(ConnectAutomation("127.0.0.1", port));
+  OleCall(c, "Connect", {Login(u"LI")});
+  OleCall(c, "LoadTable", {Variant::Of({u"LI", u"QXTR17"})});
+  TDataPacketReader schemes(OleCall(c, std::string(kGetRecordsMethod), {"pvdConSave", "", Variant()}));
   ASSERT_EQ(schemes.RowCount(), 1);
   EXPECT_EQ(schemes.Value(0, 0).AsString(), "Daemon");
+  EXPECT_THROW(OleCall(a, "LoadTable", {Variant::Of({u"LI", u"QXTR17"})}), Exception);
+  EXPECT_NE(OleCall(a, "InsertConTable", {scheme}).AsString(), "");
 
   // Both write print counts; each sees the other's.
   std::string count = "select * from $$RMATA where TA019='7'";

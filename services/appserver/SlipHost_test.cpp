@@ -564,6 +564,7 @@ TEST_F(SlipHostTest, DialectOneRefusesStatementsThatBreakItsRules) {
 // ---- condition schemes
 
 TEST_F(SlipHostTest, SchemesAreStoredReplacedRenamedAndDeleted) {
+  host_->Connect(Login("LI"));  // a login keeps its own schemes
   auto scheme = [](const std::string& name, const char* values, bool replace) {
     return Variant::Of({Variant(name), "LI", "20240305", "QXTR17", "edtTA001.text;", values, replace});
   };
@@ -601,8 +602,37 @@ TEST_F(SlipHostTest, SchemesAreStoredReplacedRenamedAndDeleted) {
   EXPECT_EQ(host_->DeleteConTable(Variant::Of({"C", "LI", "QXTR17"})), "");
   EXPECT_NE(host_->DeleteConTable(Variant::Of({"C", "LI", "QXTR17"})), "");
   EXPECT_EQ(names(), name + "=E102\r\n;");
-  host_->LoadTable(Variant::Of({"DS", "QXTR17"}));  // another user's schemes
+  host_->Connect(Login("DS"));
+  host_->LoadTable(Variant::Of({"DS", "QXTR17"}));
   EXPECT_EQ(TDataPacketReader(host_->GetRecords("pvdConSave", "", Variant())).RowCount(), 1);
+}
+
+TEST_F(SlipHostTest, SchemeKeysOfAnotherUserAreRefused) {
+  host_->Connect(Login("LI"));
+  auto count = [this](const char* user) {
+    return One("SELECT COUNT(*) FROM GENES WHERE CREATOR = '" + std::string(user) + "'").AsInteger();
+  };
+  const int dsSchemes = count("DS");
+  ASSERT_GT(dsSchemes, 0);
+  EXPECT_EQ(host_->InsertConTable(Variant::Of({"Mine", "LI", "20240305", "QXTR17", "a.text;", "x\r\n", false})), "");
+  EXPECT_THROW(host_->LoadTable(Variant::Of({"DS", "QXTR17"})), Exception);
+  const Variant theirs = Variant::Of({"Theirs", "DS", "20240305", "QXTR17", "a.text;", "x\r\n", true});
+  const Variant mine = Variant::Of({"Mine", "LI", "QXTR17"});
+  const struct {
+    const char* what;
+    std::string reply;
+  } refusals[] = {
+      {"insert for another user", host_->InsertConTable(theirs)},
+      {"delete another user's", host_->DeleteConTable(Variant::Of({"Mine", "DS", "QXTR17"}))},
+      {"rename another user's", host_->ChangeConName(Variant::Of({"Mine", "DS", "QXTR17"}), mine)},
+      {"move to another user", host_->ChangeConName(mine, Variant::Of({"Mine", "DS", "QXTR17"}))},
+      {"move to another program", host_->ChangeConName(mine, Variant::Of({"Mine", "LI", "QXTR18"}))},
+  };
+  for (const auto& refusal : refusals) EXPECT_NE(refusal.reply, "") << refusal.what;
+  EXPECT_EQ(count("DS"), dsSchemes);
+  EXPECT_EQ(One("SELECT COUNT(*) FROM GENES WHERE NCONDITION = 'Mine' AND CREATOR = 'LI' AND PROGRAMME = 'QXTR17'")
+                .AsInteger(),
+            1);
 }
 
 // ---- print formats
