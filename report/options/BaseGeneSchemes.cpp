@@ -19,29 +19,6 @@ constexpr std::size_t kSchemeNameBytes = 20;
 constexpr const char* kViewStems[] = {"ViewIcon", "ViewSmallIcon", "ViewList", "ViewReport"};
 constexpr const char* kSchemeColumns[] = {"NCONDITION", "CREATE_DATE", "SCONDITION", "VCONDITION"};
 
-// The list's update lock, the hourglass and the view style, restored however filling ends.
-class TListFilling {
- public:
-  explicit TListFilling(TListView* list)
-      : list_(list), style_(list->ViewStyle()), cursor_(Screen->Cursor()) {
-    list_->Items()->BeginUpdate();
-    Screen->SetCursor(crHourGlass);
-    list_->SetViewStyle(vsList);
-  }
-  ~TListFilling() {
-    list_->SetViewStyle(style_);
-    list_->Items()->EndUpdate();
-    Screen->SetCursor(cursor_);
-  }
-  TListFilling(const TListFilling&) = delete;
-  TListFilling& operator=(const TListFilling&) = delete;
-
- private:
-  TListView* list_;
-  TViewStyle style_;
-  TCursor cursor_;
-};
-
 class THourGlass {
  public:
   THourGlass() : cursor_(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
@@ -51,6 +28,26 @@ class THourGlass {
 
  private:
   TCursor cursor_;
+};
+
+// The list's update lock, the hourglass and the view style, restored however filling ends.
+class TListFilling {
+ public:
+  explicit TListFilling(TListView* list) : list_(list), style_(list->ViewStyle()) {
+    list_->Items()->BeginUpdate();
+    list_->SetViewStyle(vsList);
+  }
+  ~TListFilling() {
+    list_->SetViewStyle(style_);
+    list_->Items()->EndUpdate();
+  }
+  TListFilling(const TListFilling&) = delete;
+  TListFilling& operator=(const TListFilling&) = delete;
+
+ private:
+  TListView* list_;
+  TViewStyle style_;
+  THourGlass hourGlass_;
 };
 
 std::string PartAt(const std::vector<std::string>& parts, std::size_t index) {
@@ -382,8 +379,11 @@ std::string TfrmBaseGene::SchemePanelValue(TSelectPanel* Panel, const std::strin
 
 void TfrmBaseGene::ListViewToText(TSelectPanel* Panel, std::string& Text) {
   std::vector<TSchemeRow> rows = PanelRows(Panel);
-  for (const TSchemeRow& row : rows)
+  for (TSchemeRow& row : rows) {
     for (const std::string& cell : row) CheckedPart(cell, Panel->Name());
+    // The list pads short rows to its columns; a row is stored with the cells it has.
+    while (row.size() > 1 && row.back().empty()) row.pop_back();
+  }
   Text = RowsToText(rows);
 }
 
