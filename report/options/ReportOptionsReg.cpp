@@ -2,10 +2,12 @@
 
 #include "controls/ControlsReg.h"
 #include "report/options/BaseGene.h"
+#include "report/options/GeneConditionCF.h"
 #include "report/options/VRBaseOptF.h"
 #include "report/options/VROptF.h"
 
 void RegisterReportOptionsClasses() {
   RegisterControlClasses();
-  RegisterClasses({TfrmBaseGene::StaticClass(), TfrmVRBaseOpt::StaticClass(), TfrmVROpt::StaticClass()});
+  RegisterClasses({TfrmBaseGene::StaticClass(), TfrmGeneCondition::StaticClass(), TfrmVRBaseOpt::StaticClass(),
+                   TfrmVROpt::StaticClass()});
 }
