@@ -19,6 +19,14 @@ class TEventLog : public TObject {
     allow = Allow;
   }
   void Changed(TObject*) { Log.push_back("change"); }
+  void Editing(TObject*, TListItem* item, bool& allow) {
+    Log.push_back("editing " + item->Caption());
+    allow = Allow;
+  }
+  void Edited(TObject*, TListItem* item, std::string& s) {
+    Log.push_back("edited " + item->Caption() + " to " + s);
+    if (s == "bad") s = item->Caption();
+  }
   void Shown(TObject* sender) { Log.push_back("show " + static_cast<TComponent*>(sender)->Name()); }
   void Hidden(TObject* sender) { Log.push_back("hide " + static_cast<TComponent*>(sender)->Name()); }
   void TabChange(TObject*, int newTab, bool& allow) {
@@ -34,6 +42,51 @@ class ComCtrlsTest : public ::testing::Test {
   TForm* form_ = nullptr;
   TEventLog log_;
 };
+
+TEST_F(ComCtrlsTest, ASortedListViewKeepsCaptionOrderAndEditsInPlace) {
+  auto* view = new TListView(form_);
+  view->SetSortType(stText);
+  for (const char* caption : {"c", "a", "b"}) view->Items()->Add()->SetCaption(caption);
+  auto captions = [view] {
+    std::string text;
+    for (int i = 0; i < view->Items()->Count(); ++i) text += view->Items()->Item(i)->Caption();
+    return text;
+  };
+  EXPECT_EQ(captions(), "abc");
+  view->OnEditing = MakeMethod<&TEventLog::Editing>(&log_);
+  view->OnEdited = MakeMethod<&TEventLog::Edited>(&log_);
+  EXPECT_TRUE(view->EditCaption(view->Items()->Item(0), "d"));
+  EXPECT_EQ(captions(), "bcd");
+  EXPECT_TRUE(view->EditCaption(view->Items()->Item(0), "bad"));  // the handler put it back
+  EXPECT_EQ(captions(), "bcd");
+  log_.Allow = false;
+  EXPECT_FALSE(view->EditCaption(view->Items()->Item(0), "z"));
+  EXPECT_EQ(log_.Log, (std::vector<std::string>{"editing a", "edited a to d", "editing b", "edited b to bad", "editing b"}));
+  auto* other = new TListView(form_);
+  EXPECT_FALSE(other->EditCaption(view->Items()->Item(0), "y"));
+}
+
+TEST_F(ComCtrlsTest, AListViewLetsGoOfAFreedImageList) {
+  auto* view = new TListView(form_);
+  auto* large = new TImageList(form_);
+  large->SetWidth(24);
+  large->SetHeight(24);
+  TBitmap glyph;
+  glyph.SetSize(16, 16);
+  glyph.SetPixel(8, 8, clRed);
+  EXPECT_EQ(large->Add(&glyph), 0);
+  TBitmap image;
+  ASSERT_TRUE(large->GetBitmap(0, &image));
+  EXPECT_EQ(image.Width(), 24);
+  EXPECT_EQ(image.Pixel(12, 12), clRed);  // centred
+  EXPECT_FALSE(large->GetBitmap(1, &image));
+  EXPECT_THROW(large->Add(nullptr), EInvalidOperation);
+  view->SetLargeImages(large);
+  view->SetSmallImages(large);
+  delete large;
+  EXPECT_EQ(view->LargeImages(), nullptr);
+  EXPECT_EQ(view->SmallImages(), nullptr);
+}
 
 TEST_F(ComCtrlsTest, AListViewSelectsOneItemUnlessMultiSelect) {
   auto* view = new TListView(form_);

@@ -248,3 +248,69 @@ TEST_F(ToolBarTest, TaskWindowsAreDisabledAndEnabledAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Radio items, a splitter and a list view's images as the scheme panel uses them.
+const char* const kPanelFormText =
+    "object BarForm: TBarForm\n"
+    "  object Splitter1: TSplitter\n"
+    "    Left = 151\n"
+    "    Width = 3\n"
+    "    MinSize = 40\n"
+    "  end\n"
+    "  object lstItems: TListView\n"
+    "    IconOptions.AutoArrange = True\n"
+    "    LargeImages = Images24\n"
+    "    SortType = stText\n"
+    "  end\n"
+    "  object Images24: TImageList\n"
+    "    Height = 24\n"
+    "    Width = 24\n"
+    "  end\n"
+    "  object mnView: TPopupMenu\n"
+    "    object N1: TMenuItem\n"
+    "      Checked = True\n"
+    "      GroupIndex = 1\n"
+    "      RadioItem = True\n"
+    "    end\n"
+    "    object N2: TMenuItem\n"
+    "      GroupIndex = 1\n"
+    "      RadioItem = True\n"
+    "    end\n"
+    "    object N3: TMenuItem\n"
+    "      GroupIndex = 2\n"
+    "      RadioItem = True\n"
+    "      Checked = True\n"
+    "    end\n"
+    "  end\n"
+    "end\n";
+
+}  // namespace
+
+TEST_F(ToolBarTest, RadioItemsOfAGroupUncheckEachOtherAndPanelPartsReadFromFormText) {
+  TBarForm* form = Read(kPanelFormText);
+  auto* n1 = Find<TMenuItem>(form, "N1");
+  auto* n2 = Find<TMenuItem>(form, "N2");
+  auto* n3 = Find<TMenuItem>(form, "N3");
+  ASSERT_TRUE(n1 && n2 && n3);
+  EXPECT_TRUE(n1->Checked());
+  n2->SetChecked(true);
+  EXPECT_FALSE(n1->Checked());
+  EXPECT_TRUE(n3->Checked());  // another group
+  n3->SetRadioItem(false);
+  n1->SetChecked(true);
+  EXPECT_FALSE(n2->Checked());
+  EXPECT_TRUE(n3->Checked());
+
+  auto* splitter = Find<TSplitter>(form, "Splitter1");
+  ASSERT_NE(splitter, nullptr);
+  EXPECT_EQ(splitter->Align(), alLeft);
+  EXPECT_EQ(splitter->MinSize(), 40);
+  auto* list = Find<TListView>(form, "lstItems");
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->IconOptions()->AutoArrange());
+  EXPECT_EQ(list->SortType(), stText);
+  EXPECT_EQ(list->LargeImages(), Find<TImageList>(form, "Images24"));
+  EXPECT_EQ(list->LargeImages()->Width(), 24);
+}

@@ -257,6 +257,9 @@ class TfrmBaseGene : public TQWForm {
   // The date to store for a date field under its rule in Rules ('' without a rule):
   // YMDText for an edit, begin PackSep end for a condition panel.
   std::string RelativeDateValue(const TStrings& Rules, TComponent* Field);
+  // The rows of the open ClientDataSet1 into lstCondition; False (the list empty, the
+  // column named in a message) when a column of the scheme rows is missing.
+  bool FillConditionList();
   // The scheme name of an item of lstCondition as the server keeps it.
   std::string SchemeKeyOf(const TListItem* Item) const;
 
@@ -427,7 +430,6 @@ class TfrmBaseGene : public TQWForm {
   std::string SchemePropertyValue(TComponent* Component, const TPropInfo& Prop);
   std::string StoredDateShown(const std::string& YMDText);
   void ReportSchemeFault(std::string_view step, const std::string& reason);
-  bool FillConditionList();
   void AddConditionItem(const std::string& Name, const std::string& CreateDate);
   void SetConditionView(TViewStyle Style, TMenuItem* Item);
   void RecordFailedSave(const std::string& reason);
