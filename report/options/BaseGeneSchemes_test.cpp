@@ -8,6 +8,7 @@
 
 #include "foundation/LibStrsText.h"
 #include "platform/automation/Automation.h"
+#include "platform/db/DataPacket.h"
 #include "platform/text/Gb.h"
 #include "report/options/BaseGene_testsupport.h"
 #include "services/appserver/SlipHostDaemonProcess_testsupport.h"
@@ -342,6 +343,26 @@ TEST_F(SchemeTest, TheListIsSortedWithShortDatesAndTwoColumns) {
   form->AppServer = Variant();
   EXPECT_FALSE(form->RefreshConditionList());
   EXPECT_EQ(Captions(form).size(), 2u);
+}
+
+TEST_F(SchemeTest, RowsWithoutAColumnLeaveTheListEmptyAndSaySo) {
+  TfrmSchemeFixture* form = SchemeForm();
+  ASSERT_NE(form, nullptr);
+  StoreRow("A", "edtCode.text;", "a\r\n");
+  ASSERT_TRUE(form->RefreshConditionList());
+  TDataPacketBuilder packet;
+  for (const char* name : {"NCONDITION", "CREATOR", "PROGRAMME", "SCONDITION", "VCONDITION"})
+    packet.AddField(name, ftString);
+  packet.AddRow({Variant("B"), Variant("DS"), Variant("QXTR17"), Variant("edtCode.text;"), Variant("b\r\n")});
+  form->lstCondition->Items()->Clear();
+  form->ClientDataSet1->Close();
+  form->ClientDataSet1->SetData(packet.Build());
+  form->ClientDataSet1->Open();
+  EXPECT_FALSE(form->FillConditionList());
+  EXPECT_EQ(form->lstCondition->Items()->Count(), 0);
+  ASSERT_EQ(dialogs_.Count(), 1);
+  EXPECT_NE(dialogs_.Last().Text.find("CREATE_DATE"), std::string::npos);
+  EXPECT_NE(form->ErrorTexts.find("CREATE_DATE"), std::string::npos);
 }
 
 TEST_F(SchemeTest, RenameRefusesBadNamesAndKeepsTheRowKey) {

@@ -166,6 +166,49 @@ TEST_F(GeneConditionTest, TheNameIsCheckedAndAnExistingOneReplacedOnlyOnOk) {
   EXPECT_EQ(form->edtCode->GetText(), "v2");
 }
 
+// The save button of a voucher form: the base checks, the dialog, the save, the list.
+void SaveFromButton(TfrmQxtFixture* form) {
+  form->btnInsertClick(form->btnInsert);
+  Variant result = ShowGeneCondition(form->DateFieldList, form, 1);
+  if (!VarToStr(result[0]).empty())
+    form->SaveCondition(form->ConditionControlList, VarToStr(result[0]), result[2].AsBoolean());
+  form->RefreshConditionList();
+}
+
+TEST_F(GeneConditionTest, TheSaveSequenceStoresTheDatesItsRulesGive) {
+  TfrmQxtFixture* form = ShownForm();
+  form->ConditionControlList = "splDate.style;edtCode.text;";
+  form->splDate->BeginEdit()->SetText("2024/01/15");
+  form->splDate->FinalEdit()->SetText("2024/01/20");
+  form->edtCode->SetText("E101");
+  auto rule = [](TBitCheckBox* check, TQwSpinEdit* offset, TComboBox* unit, TComboBox* mode, int modeIndex) {
+    check->Click();
+    offset->SetFocus();
+    offset->SetText("1");
+    unit->SetFocus();
+    unit->SelectByUser(1);
+    mode->SetFocus();
+    mode->SelectByUser(modeIndex);
+  };
+  SetModalResponder([&](TCustomForm& shown) {
+    auto& d = dynamic_cast<TfrmGeneCondition&>(shown);
+    rule(d.spDate_B, d.seSetDay_B1, d.cboSetDay_B1, d.cboSetDay_B2, 1);
+    rule(d.spDate_E, d.seSetDay_E1, d.cboSetDay_E1, d.cboSetDay_E2, 2);
+    Ok(d, "February");
+  });
+  SaveFromButton(form);
+  ASSERT_EQ(form->lstCondition->Items()->Count(), 2);  // with the demo's own scheme
+  TSqliteDb db(inst_.DatabaseFile);
+  auto rows = db.Query("SELECT VCONDITION FROM GENES WHERE NCONDITION = 'February' AND CREATOR = 'DS'");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(VarToStr(rows[0][0]), "sp_Range" + kSep + "20240201" + kSep + "20240229\r\nE101\r\n");
+  // The fields keep their dates; a loaded scheme puts back the stored ones.
+  EXPECT_EQ(form->splDate->BeginEdit()->GetText(), "2024/01/15");
+  ASSERT_TRUE(form->LoadCondition(form->ConditionControlList, VarToStr(rows[0][0])));
+  EXPECT_EQ(form->splDate->BeginEdit()->GetText(), "2024/02/01");
+  EXPECT_EQ(form->splDate->FinalEdit()->GetText(), "2024/02/29");
+}
+
 TEST_F(GeneConditionTest, CancelGivesThreeEmptyTexts) {
   TfrmQxtFixture* form = ShownForm();
   Variant result = Run(form, form->DateFieldList, 1, [](TfrmGeneCondition& d) {
