@@ -209,6 +209,14 @@ TEST_F(GeneConditionTest, TheSaveSequenceStoresTheDatesItsRulesGive) {
   EXPECT_EQ(form->splDate->FinalEdit()->GetText(), "2024/02/29");
 }
 
+TEST_F(GeneConditionTest, AFailingHostCheckCountsAsANewName) {
+  TfrmQxtFixture* form = ShownForm();
+  form->Validator = Variant();  // the host offers no check
+  Variant result = Run(form, form->DateFieldList, 1, [](TfrmGeneCondition& d) { Ok(d, "本月未打印"_gb); });
+  EXPECT_EQ(dialogs_.Count(), 0);
+  EXPECT_EQ(result, Variant::Of({Variant("本月未打印"_gb), Variant(form->DateFieldList), Variant(false)}));
+}
+
 TEST_F(GeneConditionTest, CancelGivesThreeEmptyTexts) {
   TfrmQxtFixture* form = ShownForm();
   Variant result = Run(form, form->DateFieldList, 1, [](TfrmGeneCondition& d) {
