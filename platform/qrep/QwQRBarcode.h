@@ -34,7 +34,7 @@ class TQwQRDBBarcode : public TQRPrintable {
   void SetDataField(const std::string& field) { dataField_ = field; }
   // The value without a data field, also shown while designing.
   const std::string& Text() const { return text_; }
-  void SetText(const std::string& text) { text_ = text; }
+  void SetText(const std::string& text) override { text_ = text; }
   TQwBarcodeType BarcodeType() const { return type_; }
   void SetBarcodeType(TQwBarcodeType type) { type_ = type; }
   TQwBarcodeShowText ShowText() const { return showText_; }
