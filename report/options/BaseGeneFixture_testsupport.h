@@ -159,3 +159,22 @@ inline TClass TfrmQxtFixture::StaticClass() {
 inline void TfrmQxtFixture::Publish(TPublisher<TfrmQxtFixture>& p) {
   p.Method<&TfrmQxtFixture::btnOkClick>("btnOkClick");
 }
+
+// What presets and schemes may change on the fixture, as one text.
+inline std::string FixturePanelState(const TSelectPanel& panel) {
+  std::string state = panel.BeginEdit()->GetText() + "|" + panel.FinalEdit()->GetText() + "|" + panel.EditMask() +
+                      "|" + std::to_string(panel.UserChoice()) + "|";
+  for (int i = 0; i < panel.Items()->Count(); ++i) {
+    TListItem* item = panel.Items()->Item(i);
+    state += item->Caption() + "," + item->SubItems()->Text() + ";";
+  }
+  return state;
+}
+
+inline std::string FixtureState(const TfrmQxtFixture& form) {
+  return FixturePanelState(*form.splDate) + FixturePanelState(*form.splList) + FixturePanelState(*form.splChoice) +
+         "|" + form.edtCode->GetText() + "|" + form.medDate->GetText() + "|" + form.medDate->EditMask() + "|" +
+         form.edtPlainDate->GetText() + "|" + std::to_string(form.cboKind->ItemIndex()) + "|" +
+         std::to_string(form.rgpLayout->ItemIndex()) + "|" + std::to_string(form.chkPrinted->Checked()) + "|" +
+         form.memNote->GetText() + "|" + form.edtStaff->GetText();
+}

@@ -32,24 +32,6 @@ std::vector<std::string> Parts(std::string_view input) {
   return parts;
 }
 
-std::string PanelState(const TSelectPanel& panel) {
-  std::string state = panel.BeginEdit()->GetText() + "|" + panel.FinalEdit()->GetText() + "|" + panel.EditMask() +
-                      "|" + std::to_string(panel.UserChoice()) + "|";
-  for (int i = 0; i < panel.Items()->Count(); ++i) {
-    TListItem* item = panel.Items()->Item(i);
-    state += item->Caption() + "," + item->SubItems()->Text() + ";";
-  }
-  return state;
-}
-
-std::string Snapshot(const TfrmQxtFixture& form) {
-  return PanelState(*form.splDate) + PanelState(*form.splList) + PanelState(*form.splChoice) + "|" +
-         form.edtCode->GetText() + "|" + form.medDate->GetText() + "|" + form.medDate->EditMask() + "|" +
-         form.edtPlainDate->GetText() + "|" + std::to_string(form.cboKind->ItemIndex()) + "|" +
-         std::to_string(form.rgpLayout->ItemIndex()) + "|" + std::to_string(form.chkPrinted->Checked()) + "|" +
-         form.memNote->GetText() + "|" + form.edtStaff->GetText();
-}
-
 void List(TfrmQxtFixture& form, const std::vector<std::string>& row) {
   TDataPacketBuilder packet;
   for (const char* name : {"NCONDITION", "CREATOR", "PROGRAMME", "SCONDITION", "VCONDITION", "CREATE_DATE"})
@@ -62,8 +44,8 @@ void List(TfrmQxtFixture& form, const std::vector<std::string>& row) {
 }
 
 void Load(TfrmQxtFixture& form, const std::vector<std::string>& row) {
-  const std::string before = Snapshot(form);
-  if (!form.LoadCondition(row[0], row[1]) && Snapshot(form) != before) std::abort();
+  const std::string before = FixtureState(form);
+  if (!form.LoadCondition(row[0], row[1]) && FixtureState(form) != before) std::abort();
 }
 
 }  // namespace

@@ -25,29 +25,11 @@ class TReplyWindow : public TAutoObject {
   }
 };
 
-std::string PanelState(const TSelectPanel& panel) {
-  std::string state = panel.BeginEdit()->GetText() + "|" + panel.FinalEdit()->GetText() + "|" +
-                      std::to_string(panel.UserChoice()) + "|";
-  for (int i = 0; i < panel.Items()->Count(); ++i) {
-    TListItem* item = panel.Items()->Item(i);
-    state += item->Caption() + "," + item->SubItems()->Text() + ";";
-  }
-  return state;
-}
-
-// Everything a preset may change.
-std::string Snapshot(const TfrmQxtFixture& form) {
-  return PanelState(*form.splDate) + PanelState(*form.splList) + PanelState(*form.splChoice) + "|" +
-         form.edtCode->GetText() + "|" + form.medDate->GetText() + "|" + form.edtPlainDate->GetText() + "|" +
-         std::to_string(form.cboKind->ItemIndex()) + "|" + std::to_string(form.rgpLayout->ItemIndex()) + "|" +
-         std::to_string(form.chkPrinted->Checked()) + "|" + form.memNote->GetText() + "|" + form.edtStaff->GetText();
-}
-
 void Preset(TfrmQxtFixture& form, const Variant& params) {
-  std::string before = Snapshot(form);
+  std::string before = FixtureState(form);
   form.ErrorIds.clear();
   form.ApplyPresetConditions(params);
-  if (form.ErrorIds.find("W;000014") != std::string::npos && Snapshot(form) != before) std::abort();
+  if (form.ErrorIds.find("W;000014") != std::string::npos && FixtureState(form) != before) std::abort();
 }
 
 void Lookup(TfrmQxtFixture& form, const Variant& reply, unsigned selector) {
