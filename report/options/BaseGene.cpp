@@ -1,5 +1,7 @@
 #include "report/options/BaseGene.h"
 
+#include "report/options/GeneConditionCF.h"
+
 #include <memory>
 
 #include "foundation/HalvorantINI.h"
@@ -576,7 +578,9 @@ bool TfrmBaseGene::ConnectAppServer() {
 
 void TfrmBaseGene::SetupConnection(TSocketConnection*) {}
 bool TfrmBaseGene::AfterConditionLoaded() { return true; }
-Variant TfrmBaseGene::ShowGeneCondition(const std::string&, int) { return Variant::Of({"", "", ""}); }
+Variant TfrmBaseGene::ShowGeneCondition(const std::string& DateFieldList, int SkipCount) {
+  return ::ShowGeneCondition(DateFieldList, this, SkipCount);
+}
 
 void TfrmBaseGene::BeforeApplyValue(TComponent*, const std::string&) {}
 void TfrmBaseGene::AfterApplyValue(TComponent*, const std::string&) {}

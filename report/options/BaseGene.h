@@ -97,8 +97,8 @@ class TfrmBaseGene : public TQWForm {
   // Reloads the user's schemes of the program into lstCondition; False without a server.
   virtual bool RefreshConditionList();
   virtual bool AfterConditionLoaded();
-  // The scheme dialog before a save: [name, date-field list, replace flag], or
-  // ['', '', ''] when cancelled.
+  // The scheme dialog before a save (ShowGeneCondition of GeneConditionCF): [name,
+  // date-field list, replace flag], or ['', '', ''] when cancelled.
   virtual Variant ShowGeneCondition(const std::string& DateFieldList, int SkipCount);
   // Runs a preset of a mode above 2.
   virtual bool RunPreset(int Mode);
