@@ -17,6 +17,7 @@
 #include "platform/ui/Dialogs.h"
 #include "plugin/DLLBaseCtrller.h"
 #include "services/appserver/SlipHostObject.h"
+#include "services/fax/FaxServer.h"
 #include "services/host/Host.h"
 #include "services/mail/MailClient.h"
 
@@ -248,6 +249,7 @@ int RunQxHost(const TQxHostOptions& options, std::ostream& out, const TCommandLi
   try {
     RegisterSlipHost();
     RegisterMailClient();
+    RegisterFaxServer();
     RegisterHostManager();
     THost host(HostConfigFromEnvironment());
     InstallDialogPrinter(out);
