@@ -54,6 +54,14 @@ std::string MailIni(const TDemoInstallOptions& o) {
          "\r\nConnectTimeout=10\r\nTotalTimeout=60\r\n";
 }
 
+// One fax server, this machine's faxspoold; its own address '' leads there too.
+std::string FaxIni(const TDemoInstallOptions& o) {
+  const std::string port = std::to_string(o.FaxPort);
+  return "; Fax settings of the demo installation (named by QX_FAX_CONFIG), UTF-8.\n"
+         "[Fax]\nPort=" + port + "\nConnectTimeout=5\nCallTimeout=60\n"
+         "\n[Server1]\nName=本机传真\nAddress=127.0.0.1:" + port + "\n";
+}
+
 std::string ServerIni(const TDemoInstallOptions& o, const TDemoInstallation& inst) {
   return "[ProductVersion]\r\nVersion=9.0\r\n"
          "\r\n[CodePage]\r\nUICodePage=936\r\nDBCodePage=936\r\n"
@@ -168,7 +176,7 @@ std::string ShellQuoted(std::string_view text) {
 }
 
 // What the layout writes at the top of the work folder; demo.env marks an installation.
-const char* const kLayoutNames[] = {"demo.env", "registry.reg", "mail.ini", "Halvorant", "Data"};
+const char* const kLayoutNames[] = {"demo.env", "registry.reg", "mail.ini", "Halvorant", "Data", "Fax"};
 
 // Why the folder is not fit to lay out in; empty when it is.
 std::string FolderInUse(const fs::path& work) {
@@ -190,7 +198,8 @@ std::string FolderInUse(const fs::path& work) {
 std::string DemoEnvironment(const TDemoInstallation& inst) {
   return "export QX_REGISTRY=" + ShellQuoted(inst.RegistryFile) + "\nexport QX_APPSERVER_DB=" +
          ShellQuoted(inst.DatabaseFile) + "\nexport QX_HOST_DB=" + ShellQuoted(inst.DatabaseFile) +
-         "\nexport QX_MAIL_CONFIG=" + ShellQuoted(inst.MailConfigFile) + "\n";
+         "\nexport QX_MAIL_CONFIG=" + ShellQuoted(inst.MailConfigFile) +
+         "\nexport QX_FAX_CONFIG=" + ShellQuoted(inst.FaxConfigFile) + "\n";
 }
 
 TDemoInstallation LayOutDemoInstallation(const std::string& workFolder, const TDemoInstallOptions& options) {
@@ -209,6 +218,7 @@ TDemoInstallation LayOutDemoInstallation(const std::string& workFolder, const TD
   inst.MailConfigFile = (work / "mail.ini").string();
   inst.ClientPath = Folder(client);
   inst.ServerPath = Folder(server);
+  inst.FaxConfigFile = (work / "Fax" / "fax.ini").string();
 
   // The marker first, so that an interrupted layout is still recognised as one.
   WriteFile(inst.EnvFile, DemoEnvironment(inst));
@@ -217,6 +227,8 @@ TDemoInstallation LayOutDemoInstallation(const std::string& workFolder, const TD
   WriteFile(client / "HalvorantC.ini", ClientIni(options));
   WriteFile(client / "UserDef.ini", UserDefIni());
   WriteFile(server / "HalvorantS.ini", ServerIni(options, inst));
+  WriteFile(inst.FaxConfigFile, FaxIni(options));
+  fs::create_directories(work / "Fax" / "spool");
   for (const char* sub : {"C_DATA", "Log", "C_PKG"}) fs::create_directories(client / sub);
   fs::create_directories(server / "S_PKG");
   WriteLanguagePackages(client);

@@ -10,6 +10,8 @@
 //   <work>/Halvorant/Client/             ClientPath: HalvorantC.ini, UserDef.ini,
 //                                        MultiLanguage/{CHS,CHT,ENG}/, C_DATA/, Log/, C_PKG/
 //   <work>/Halvorant/Server/             ServerPath: HalvorantS.ini, MultiLanguage/, S_PKG/
+//   <work>/Fax/fax.ini                   the fax settings (QX_FAX_CONFIG): faxspoold on
+//                                        127.0.0.1:FaxPort, spooling into <work>/Fax/spool
 #include <string>
 
 #include "demo/DemoDatabase.h"
@@ -23,6 +25,7 @@ struct TDemoInstallOptions {
   // The mail server the send-out hands its mails to; plain SMTP only on this machine.
   std::string MailServer = "smtp://127.0.0.1:25";
   std::string MailSender = "erp@demo.example";
+  int FaxPort = 7170;  // where the fax settings expect faxspoold
   bool CreateDatabase = true;  // false keeps an existing database file
   // Lays out over a folder that holds other things than an earlier demo installation.
   bool Force = false;
@@ -32,6 +35,7 @@ struct TDemoInstallOptions {
 struct TDemoInstallation {
   std::string WorkFolder;  // absolute, ending in "/"
   std::string RegistryFile, EnvFile, DatabaseFile, ClientPath, ServerPath, MailConfigFile;
+  std::string FaxConfigFile;
   bool DatabaseCreated = false;  // false: an existing database was kept
 };
 

@@ -60,6 +60,10 @@ TEST_F(DemoInstallTest, RegistryAndIniFilesPointAtTheInstallationAndServer) {
   TIniFile userDef(inst.ClientPath + "UserDef.ini");
   EXPECT_EQ(userDef.ReadString("VoucherFormatDef", "QXTR17_E104", ""), "返厂格式"_gb);
   for (const char* folder : {"C_DATA", "Log", "C_PKG"}) EXPECT_TRUE(fs::is_directory(inst.ClientPath + folder)) << folder;
+  TIniFile fax(inst.FaxConfigFile);
+  EXPECT_EQ(fax.ReadInteger("Fax", "Port", 0), 7170);
+  EXPECT_EQ(fax.ReadString("Server1", "Address", ""), "127.0.0.1:7170");
+  EXPECT_TRUE(fs::is_directory(work_ + "/Fax/spool"));
 
   TSqliteDb db(inst.DatabaseFile);
   EXPECT_EQ(db.Query("SELECT COUNT(*) FROM RMATA")[0][0].AsInteger(), 20);
@@ -183,14 +187,14 @@ TEST_F(DemoInstallTest, SettingsToExportAreQuotedForTheShell) {
   EXPECT_EQ(env, DemoEnvironment(inst));
   setenv("QX_TEST_ENV_FILE", inst.EnvFile.c_str(), 1);
   FILE* sh = popen("env -i QX_TEST_ENV_FILE=\"$QX_TEST_ENV_FILE\" sh -c "
-                   "'. \"$QX_TEST_ENV_FILE\" && printf %s \"$QX_REGISTRY|$QX_APPSERVER_DB|$QX_HOST_DB\"'",
+                   "'. \"$QX_TEST_ENV_FILE\" && printf %s \"$QX_REGISTRY|$QX_APPSERVER_DB|$QX_HOST_DB|$QX_FAX_CONFIG\"'",
                    "r");
   unsetenv("QX_TEST_ENV_FILE");
   ASSERT_NE(sh, nullptr);
   char buffer[1024] = {};
   std::string got(buffer, fread(buffer, 1, sizeof buffer - 1, sh));
   pclose(sh);
-  EXPECT_EQ(got, inst.RegistryFile + "|" + inst.DatabaseFile + "|" + inst.DatabaseFile);
+  EXPECT_EQ(got, inst.RegistryFile + "|" + inst.DatabaseFile + "|" + inst.DatabaseFile + "|" + inst.FaxConfigFile);
   EXPECT_EQ(inst.RegistryFile, folder + "/registry.reg");
 }
 

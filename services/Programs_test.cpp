@@ -25,6 +25,7 @@ struct TProgram {
 const TProgram kPrograms[] = {
     {"qxdemo", QXDEMO_PATH, {"work", "--port"}, {"-work"}, {"/dev/null/work"}, "WORKFOLDER"},
     {"sliphostd", SLIPHOSTD_PATH, {"demo.db", "--bind"}, {"-demo.db"}, {"/nonexistent/folder/demo.db"}, "DATABASE"},
+    {"faxspoold", FAXSPOOLD_PATH, {"spool", "--max-jobs"}, {"-spool"}, {"/dev/null/spool"}, "SPOOLDIR"},
 };
 
 struct TRun {

@@ -18,6 +18,7 @@ void Report(const TDemoInstallation& inst) {
                             "  mail.ini           the mail server of the send-out\n"
                             "  Data/demo.db       the demo company's database (" +
                             (inst.DatabaseCreated ? "new" : "kept") + ")\n"
+                            "  Fax/fax.ini        the fax settings; Fax/spool/ the spool for faxspoold\n"
                             "Settings to export (also in " + inst.EnvFile + "):\n" + DemoEnvironment(inst));
 }
 
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
               TextArg(options.MailServer))
       .Option("--mail-sender", "ADDRESS", "the sender of the mails (default erp@demo.example)",
               TextArg(options.MailSender))
+      .Option("--fax-port", "N", "the port the fax settings give faxspoold (default 7170)",
+              NumberArg(options.FaxPort, 1, 65535))
       .Option("--calls", "N", "how many repair calls the database holds (default 300)",
               NumberArg(options.Data.RepairCalls, 0, 1000000))
       .Flag("--keep-db", "keep an existing database instead of creating it anew", keepDb)

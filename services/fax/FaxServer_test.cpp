@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "demo/DemoInstall.h"
 #include "platform/automation/Automation.h"
 #include "platform/automation/Transport.h"
 #include "platform/sys/Paths.h"
@@ -214,6 +215,26 @@ TEST_F(FaxServerTest, WithASecretOnlyClientsThatKnowItAreServed) {
   std::ofstream(temp_.Path() + "fax.ini", std::ios::app) << "[Fax]\nSecret=" << secret << "\n";
   Variant knowing(CreateOleObject("RIDIDI.APP"));
   EXPECT_TRUE(Connect(OleCall(knowing, "SendFax"), ""));
+}
+
+TEST_F(FaxServerTest, TheDemoSettingsReachFaxspooldOnTheirPort) {
+  TFaxSpoolDaemon daemon(temp_.Path() + "work/Fax/spool");
+  TDemoInstallOptions options;
+  options.FaxPort = daemon.Port();
+  options.Data.RepairCalls = 1;
+  options.Force = true;  // the daemon made the spool folder first
+  const TDemoInstallation inst = LayOutDemoInstallation(temp_.Path() + "work", options);
+  ::setenv("QX_FAX_CONFIG", inst.FaxConfigFile.c_str(), 1);
+  Variant server(CreateOleObject("RIDIDI.APP"));
+  OleCall(server, "RefreshFaxServerInfo");
+  ASSERT_EQ(OleGet(server, "FaxServerCount").AsInteger(), 1);
+  std::vector<Variant> info = {Variant(0), Variant(std::u16string()), Variant(std::u16string())};
+  OleCall(server, "GetFaxServerInfo", info);
+  EXPECT_EQ(WideToUtf8(info[1].AsWide()), "本机传真");
+  for (std::string address : {WideToUtf8(info[2].AsWide()), std::string()}) {
+    Variant job = OleCall(server, "SendFax");
+    EXPECT_TRUE(Connect(job, address)) << address << ": " << VarToStr(OleGet(job, "LastError"));
+  }
 }
 
 TEST(FaxSpoolDaemon, RefusesBadArgumentsAndAnUnusableSpool) {

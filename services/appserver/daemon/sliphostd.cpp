@@ -10,12 +10,10 @@
 // does not meet; SIGTERM ends running statements and the daemon within seconds.
 // Beyond loopback every client must prove the shared secret of --secret FILE (a file
 // only its owner may read) before its first call; without one such a bind is refused.
-#include <csignal>
-#include <cstdio>
 #include <exception>
 #include <string>
 
-#include "platform/automation/PeerCheck.h"
+#include "platform/automation/Daemon.h"
 #include "platform/automation/Transport.h"
 #include "platform/sys/CommandLine.h"
 #include "services/appserver/SlipHostObject.h"
@@ -52,16 +50,9 @@ int main(int argc, char** argv) {
               "the count columns UpdatePrintCount may raise (default RMATA.TA019,RMATA.TA040)", TextArg(printCounts));
   if (auto exit = line.Parse(argc, argv)) return *exit;
 
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // before any thread starts, so sigwait gets them
-  std::signal(SIGPIPE, SIG_IGN);
+  BlockStopSignals();
   try {
-    if (secretFile.empty() && !IsLoopbackAddress(bind))
-      return line.Fail("listening on " + bind + " needs --secret FILE: only this machine may reach a server without one");
-    const std::string secret = secretFile.empty() ? std::string() : ReadSharedSecret(secretFile);
+    const std::string secret = DaemonSecret(bind, secretFile);
     if (!trace.empty()) config.Trace = std::make_shared<TSqlTrace>(trace);
     if (!printCounts.empty()) config.PrintCounts = ParsePrintCountColumns(printCounts);
     config.StatementMs = statementSeconds * 1000;
@@ -71,12 +62,7 @@ int main(int argc, char** argv) {
     server.SetMaxConnections(maxConnections);
     server.SetIdleTimeoutMs(idleSeconds * 1000);
     server.SetSecret(secret);
-    server.Start();
-    std::printf("listening on %s:%u\n", bind.c_str(), static_cast<unsigned>(server.Port()));
-    std::fflush(stdout);
-    int received = 0;
-    sigwait(&signals, &received);
-    server.Stop();
+    ServeUntilStopped(server, bind);
     return kExitSuccess;
   } catch (const std::exception& e) {
     return line.Fail(e.what());

@@ -6,12 +6,10 @@
 // (the default) lets the system pick one. Once listening it prints
 // "listening on ADDRESS:PORT" and runs until SIGINT or SIGTERM; each connection
 // refused or closed on an error is one line on standard error.
-#include <csignal>
-#include <cstdio>
 #include <exception>
 #include <string>
 
-#include "platform/automation/PeerCheck.h"
+#include "platform/automation/Daemon.h"
 #include "platform/automation/Transport.h"
 #include "platform/sys/CommandLine.h"
 #include "services/fax/FaxSpoolObject.h"
@@ -46,27 +44,15 @@ int main(int argc, char** argv) {
   limits.MaxSpoolBytes = maxSpoolMiB << 20;
   limits.MaxJobBytes = maxJobMiB << 20;
 
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // before any thread starts, so sigwait gets them
-  std::signal(SIGPIPE, SIG_IGN);
+  BlockStopSignals();
   try {
-    if (secretFile.empty() && !IsLoopbackAddress(bind))
-      return line.Fail("listening on " + bind + " needs --secret FILE: only this machine may reach a server without one");
-    const std::string secret = secretFile.empty() ? std::string() : ReadSharedSecret(secretFile);
+    const std::string secret = DaemonSecret(bind, secretFile);
     TFaxSpool spool(folder, limits);
     TAutomationServer server([&spool] { return CreateFaxSpoolObject(spool); }, bind, port);
     server.SetLog([&line](const std::string& message) { line.Log(message); });
     server.SetMaxConnections(maxConnections);
     server.SetSecret(secret);
-    server.Start();
-    std::printf("listening on %s:%u\n", bind.c_str(), static_cast<unsigned>(server.Port()));
-    std::fflush(stdout);
-    int received = 0;
-    sigwait(&signals, &received);
-    server.Stop();
+    ServeUntilStopped(server, bind);
     return kExitSuccess;
   } catch (const std::exception& e) {
     return line.Fail(e.what());
