@@ -159,7 +159,8 @@ TEST_F(FaxServerTest, AConnectionLostBeforeTheSendDropsItsJob) {
     EXPECT_THROW(OleCall(raw, "AddPage", {Variant(u"wide text")}), EOleException);
     EXPECT_EQ(daemon.Incoming().size(), 1u);
   }
-  for (int i = 0; i < 100 && !daemon.Incoming().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 100 && !daemon.Incoming().empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_TRUE(daemon.Incoming().empty());
   EXPECT_TRUE(daemon.Jobs().empty());
 }

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
   TFaxSpoolLimits limits;
   long long maxSpoolMiB = limits.MaxSpoolBytes >> 20, maxJobMiB = limits.MaxJobBytes >> 20;
   int maxConnections = 64;
-  TCommandLine line("faxspoold", "Queues the fax jobs it is sent in SPOOLDIR until SIGINT or SIGTERM; it does not dial.");
+  TCommandLine line("faxspoold",
+                    "Queues the fax jobs it is sent in SPOOLDIR until SIGINT or SIGTERM; it does not dial.");
   line.Operand("SPOOLDIR", "the spool folder (made when missing)", TextArg(folder))
       .Operand("PORT", "the port to listen on; 0 (the default) lets the system pick", NumberArg(port), false)
       .Option("--bind", "ADDRESS", "the IPv4 address to listen on (default 127.0.0.1)", TextArg(bind))
