@@ -114,7 +114,19 @@ void TFaxSpool::CheckRoom(std::int64_t moreBytes) {
   Rescan();
   if (state_.Jobs >= limits_.MaxJobs)
     throw EFaxRefused("the spool is full: " + std::to_string(state_.Jobs) + " jobs are queued");
-  if (state_.Bytes + moreBytes > limits_.MaxSpoolBytes) throw EFaxRefused("the spool is full: no room for the pages");
+  if (state_.Bytes + state_.Building + moreBytes > limits_.MaxSpoolBytes)
+    throw EFaxRefused("the spool is full: no room for the pages");
+}
+
+void TFaxSpool::Reserve(std::int64_t bytes) {
+  std::lock_guard lock(mutex_);
+  CheckRoom(bytes);
+  state_.Building += bytes;
+}
+
+void TFaxSpool::Release(std::int64_t bytes) {
+  std::lock_guard lock(mutex_);
+  state_.Building -= bytes;
 }
 
 std::unique_ptr<TFaxJob> TFaxSpool::OpenJob() {
@@ -128,7 +140,7 @@ std::unique_ptr<TFaxJob> TFaxSpool::OpenJob() {
 std::string TFaxSpool::Enqueue(const std::string& staged, std::int64_t bytes,
                                const std::function<void(const std::string&)>& describe) {
   std::lock_guard lock(mutex_);
-  CheckRoom(bytes);
+  CheckRoom(0);  // the job's bytes are reserved already
   // A folder of the next id may have been put there by hand: take the next free one.
   for (int tries = 0; tries < 1000; ++tries) {
     const std::string name = JobName(++state_.LastId);
@@ -136,6 +148,7 @@ std::string TFaxSpool::Enqueue(const std::string& staged, std::int64_t bytes,
     describe(name);
     if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, jobFolder.c_str(), RENAME_NOREPLACE) == 0) {
       ++state_.Jobs;
+      state_.Building -= bytes;
       state_.Bytes += bytes;
       return name;
     }
@@ -150,7 +163,9 @@ std::string TFaxSpool::Enqueue(const std::string& staged, std::int64_t bytes,
 TFaxJob::TFaxJob(TFaxSpool& spool)
     : spool_(spool), staging_(std::make_unique<TPrivateFolder>(spool.folder_ + kIncoming, "job")) {}
 
-TFaxJob::~TFaxJob() = default;
+TFaxJob::~TFaxJob() {
+  if (staging_) spool_.Release(bytes_);
+}
 
 void TFaxJob::CheckOpen() const {
   if (!staging_) throw EFaxRefused("the job was submitted already");
@@ -167,9 +182,16 @@ int TFaxJob::AddPage(std::string_view bytes) {
     throw EFaxRefused("the job is too large: more than " + std::to_string(limits.MaxJobBytes) + " bytes");
   char name[32];
   std::snprintf(name, sizeof name, "page%03d.%s", PageCount() + 1, kind.c_str());
-  WriteFileAtomically(staging_->Path() + name, bytes);
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  spool_.Reserve(size);
+  try {
+    WriteFileAtomically(staging_->Path() + name, bytes);
+  } catch (...) {
+    spool_.Release(size);
+    throw;
+  }
   pages_.push_back(name);
-  bytes_ += static_cast<std::int64_t>(bytes.size());
+  bytes_ += size;
   return PageCount();
 }
 

@@ -57,11 +57,17 @@ class TFaxSpool {
   struct TQueueState {
     int Jobs = 0;
     std::int64_t Bytes = 0;
+    std::int64_t Building = 0;  // page bytes of jobs not yet submitted
     int LastId = 0;
   };
   void CheckRoom(std::int64_t moreBytes);  // with mutex_ held
+  // Room for `bytes` more of a job being built, so that jobs in the making cannot fill
+  // the disk either; EFaxRefused when the spool has none.
+  void Reserve(std::int64_t bytes);
+  void Release(std::int64_t bytes);
   // Renames a whole job folder into the spool under the next id and gives that id;
-  // `describe` writes the job's description for the id first.
+  // `describe` writes the job's description for the id first. The job's reserved
+  // bytes become queued bytes.
   std::string Enqueue(const std::string& staged, std::int64_t bytes,
                       const std::function<void(const std::string&)>& describe);
   void Rescan();  // with mutex_ held, but for the constructor

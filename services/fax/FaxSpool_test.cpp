@@ -145,10 +145,27 @@ TEST_F(FaxSpoolTest, CountsTheBytesQueuedAndNumbersAfterJobsFound) {
   TFaxSpool spool(Dir(), {.MaxSpoolBytes = 1000});
   EXPECT_EQ(spool.QueuedJobs(), 1);
   auto job = spool.OpenJob();
-  job->AddPage(kJpeg + std::string(500, 'x'));
-  EXPECT_THROW(job->Submit("5856", "C001", "DS", ""), EFaxRefused) << "600 + 521 bytes exceed 1000";
+  const std::string page = kJpeg + std::string(500, 'x');
+  EXPECT_THROW(job->AddPage(page), EFaxRefused) << "600 + 521 bytes exceed 1000";
   fs::remove_all(Dir() + "/job000041");
+  job->AddPage(page);
   EXPECT_EQ(job->Submit("5856", "C001", "DS", ""), "job000042");
+}
+
+TEST_F(FaxSpoolTest, JobsInTheMakingTakeRoomUntilTheyAreDropped) {
+  TFaxSpool spool(Dir(), {.MaxSpoolBytes = 1200});
+  const std::string page = kJpeg + std::string(400, 'x');
+  auto first = spool.OpenJob();
+  auto second = spool.OpenJob();
+  first->AddPage(page);
+  second->AddPage(page);
+  EXPECT_THROW(second->AddPage(page), EFaxRefused) << "three pages of 421 bytes exceed 1200";
+  first.reset();
+  EXPECT_EQ(second->AddPage(page), 2);
+  EXPECT_EQ(second->Submit("5856", "C001", "DS", ""), "job000001");
+  auto third = spool.OpenJob();
+  third->AddPage(kJpeg);
+  EXPECT_THROW(third->AddPage(page), EFaxRefused) << "the queued job's pages and description count";
 }
 
 TEST_F(FaxSpoolTest, AFolderThatCannotBeMadeIsAnError) {
