@@ -6,6 +6,7 @@
 #include "platform/automation/Automation.h"
 #include "platform/automation/PeerCheck.h"
 #include "platform/automation/Transport.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/sys/CommandLine.h"
 #include "platform/sys/IniFiles.h"
 #include "platform/sys/Paths.h"
@@ -33,10 +34,11 @@ int SecondsSetting(const TIniFile& ini, const char* key, int def) {
 }
 
 // An address as host and port: "HOST[:PORT]", '' for this machine's own server.
-void SplitAddress(const std::string& address, std::uint16_t defaultPort, std::string& host, std::uint16_t& port) {
+void SplitAddress(const std::string& given, std::uint16_t defaultPort, std::string& host, std::uint16_t& port) {
+  const std::string address = Trim(given);
   const std::size_t colon = address.rfind(':');
-  host = address.substr(0, colon);
-  port = colon == std::string::npos ? defaultPort : PortOf(address.substr(colon + 1), "fax server " + address);
+  host = Trim(address.substr(0, colon));
+  port = colon == std::string::npos ? defaultPort : PortOf(Trim(address.substr(colon + 1)), "fax server " + address);
   if (host.empty()) host = kLocalHost;
   if (port == 0) throw Exception("fax server \"" + address + "\" names no port, nor do the fax settings");
 }

@@ -88,7 +88,7 @@ TEST_F(FaxServerTest, QueuesTheJobWithByteEqualPagesNumberReceiverAndUser) {
 TEST_F(FaxServerTest, AnEmptyAddressOrOneWithoutPortReachesTheLocalServer) {
   TFaxSpoolDaemon daemon(Spool());
   Variant server = FaxServerFor(daemon);
-  for (const char* given : {"", "127.0.0.1"}) {
+  for (const char* given : {"", "127.0.0.1", " 127.0.0.1 "}) {
     Variant job = OleCall(server, "SendFax");
     std::vector<Variant> address = {Variant(given)};
     ASSERT_TRUE(OleCall(job, "ConnectFaxServer", address).AsBoolean()) << given;
@@ -97,7 +97,7 @@ TEST_F(FaxServerTest, AnEmptyAddressOrOneWithoutPortReachesTheLocalServer) {
     SendFax(job, "5856", "C001");
     OleCall(job, "DisconnectFaxServer");
   }
-  EXPECT_EQ(daemon.Jobs().size(), 2u);
+  EXPECT_EQ(daemon.Jobs().size(), 3u);
 }
 
 TEST_F(FaxServerTest, ARefusedConnectionAnswersFalseAndTellsWhy) {

@@ -73,7 +73,7 @@ void CheckDialString(std::string_view number) {
     if (c >= '0' && c <= '9') ++digits;
     else if (c == '+' && digits == 0 && number.find_first_not_of(" ") == i) continue;
     else if (!std::strchr(" -.(),*#", c) || c == '\0')
-      throw EFaxRefused("the fax number \"" + std::string(number) + "\" is no dial string");
+      throw EFaxRefused("the fax number is no dial string");  // not echoed: it may hold line breaks
   }
   if (digits == 0 || digits > 32) throw EFaxRefused("the fax number must hold 1 to 32 digits");
 }
