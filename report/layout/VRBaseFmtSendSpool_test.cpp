@@ -81,24 +81,7 @@ class VRFaxSpoolTest : public LayoutFixture {
     return daemon;
   }
 
-  // A layout in fax mode whose documents register their pages under the customer.
-  TfrmFaxSpoolTest* FaxLayout() {
-    TfrmQxtLayoutHost* options = OptionForm();
-    options->SendKeyField = "TA004";
-    options->SendAddressField = "MA007";
-    options->SendStatusField = "TA040";
-    auto* layout = ConnectedLayout<TfrmFaxSpoolTest>(2);
-    std::string sql = LayoutTestSQL();
-    sql.replace(sql.find(" FROM "), 6, ",TA004,MA007 FROM ");
-    EXPECT_EQ(layout->OpenData(Variant(sql)), 1);
-    layout->DuringGroup = [this](TfrmLayoutTest& l) {
-      const std::string doc = l.ClientDataSet1->FieldByName("TA002")->AsString();
-      const std::string condition = "TA001=" + QuotedStr(l.ClientDataSet1->FieldByName("TA001")->AsString()) +
-                                    " and TA002=" + QuotedStr(doc);
-      l.RegisterSendPage("$$RMATA", registered_.insert(doc).second ? condition : "");
-    };
-    return layout;
-  }
+  TfrmFaxSpoolTest* FaxLayout() { return SendLayout<TfrmFaxSpoolTest>(2, "MA007"); }
 
   std::vector<std::string> LogRows() {
     return Column("SELECT TA002||'|'||TA003||'|'||TA004 AS R FROM $$ADMTA ORDER BY rowid", "R");
@@ -107,7 +90,6 @@ class VRFaxSpoolTest : public LayoutFixture {
 
   std::string tmp_;
   std::vector<std::string> keys_;
-  std::set<std::string> registered_;
 };
 
 TEST_F(VRFaxSpoolTest, EachReceiverIsQueuedWithByteEqualPagesNumberReceiverAndUser) {
@@ -167,7 +149,7 @@ TEST_F(VRFaxSpoolTest, ARefusedConnectionAFullSpoolAndABadNumberGiveSendFaxError
     SCOPED_TRACE(c.name);
     Query("DELETE FROM $$ADMTA");
     std::filesystem::remove_all(work_ + "spool");
-    registered_.clear();
+    registeredDocs_.clear();
     Customer("QA2", c.secondFax);
     auto daemon = Daemon(c.daemonArgs);
     const std::string address = daemon->Address();
@@ -216,7 +198,7 @@ TEST_F(VRFaxSpoolTest, ACancelLeavesNothingQueuedOrBuilt) {
   }
   {
     SCOPED_TRACE("while the pages go to the server");
-    registered_.clear();
+    registeredDocs_.clear();
     TfrmFaxSpoolTest* layout = FaxLayout();
     std::size_t building = 0;
     RegisterOleClass(kFaxServerProgId, [&]() -> DispatchPtr {

@@ -122,23 +122,8 @@ class VRSendOutTest : public LayoutFixture {
       Query("UPDATE $$RMATA SET TA004='" + customers[i] + "' WHERE TA001||'-'||TA002='" + keys_[i] + "'");
   }
 
-  // A layout in send mode whose documents register their pages under the customer.
   TfrmSendTest* SendLayout(int sendMode, const char* addressField) {
-    TfrmQxtLayoutHost* options = OptionForm();
-    options->SendKeyField = "TA004";
-    options->SendAddressField = addressField;
-    options->SendStatusField = "TA040";
-    auto* layout = ConnectedLayout<TfrmSendTest>(sendMode);
-    std::string sql = LayoutTestSQL();
-    sql.replace(sql.find(" FROM "), 6, ",TA004,MA007,MA009 FROM ");
-    EXPECT_EQ(layout->OpenData(Variant(sql)), 1);
-    layout->DuringGroup = [this](TfrmLayoutTest& l) {
-      const std::string doc = l.ClientDataSet1->FieldByName("TA002")->AsString();
-      const std::string condition = "TA001=" + QuotedStr(l.ClientDataSet1->FieldByName("TA001")->AsString()) +
-                                    " and TA002=" + QuotedStr(doc);
-      l.RegisterSendPage("$$RMATA", registered_.insert(doc).second ? condition : "");
-    };
-    return layout;
+    return LayoutFixture::SendLayout<TfrmSendTest>(sendMode, addressField);
   }
 
   std::vector<std::string> LogRows() {
@@ -163,7 +148,6 @@ class VRSendOutTest : public LayoutFixture {
   TFaxLog fax_;
   std::string tmp_;
   std::vector<std::string> keys_;
-  std::set<std::string> registered_;
 };
 
 // The subject dialog answered with OK and `subject`.
@@ -224,7 +208,7 @@ TEST_F(VRSendOutTest, AReceiverThatFailsGetsItsRowWhileTheOthersAreSentAndCounte
     SCOPED_TRACE(c.name);
     Query("DELETE FROM $$ADMTA");
     Customer("QA1", "a@customer.example", "0211");
-    registered_.clear();
+    registeredDocs_.clear();
     Assign({"QA2", "QA1", "QA3"});
     sink_.Reset();
     c.arrange();
@@ -312,7 +296,7 @@ TEST_F(VRSendOutTest, ACancelEndsTheSendWithoutARowAndLeavesNoFile) {
   for (int way : {1, 2}) {
     SCOPED_TRACE(way == 1 ? "e-mail" : "fax");
     Query("DELETE FROM $$ADMTA");
-    registered_.clear();
+    registeredDocs_.clear();
     const std::vector<std::string> before = SentCounts();
     TfrmSendTest* layout = SendLayout(way, way == 1 ? "MA009" : "MA007");
     layout->CancellingPage = 2;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,6 +64,8 @@ class TNoPrintSystem : public TQRPrintSystem {
     throw EQRPrintError("no print server in this test");
   }
 };
+
+inline const char* LayoutTestSQL();
 
 class LayoutFixture : public ::testing::Test {
  protected:
@@ -145,6 +148,28 @@ class LayoutFixture : public ::testing::Test {
     return layout;
   }
 
+  // A layout of class T in send mode `sendMode`, keyed by the customer (TA004) with the
+  // address in `addressField` (MA007 fax, MA009 e-mail), whose documents register their
+  // pages as their group band prints: the document's condition on its first page only.
+  template <class T>
+  T* SendLayout(int sendMode, const char* addressField) {
+    TfrmQxtLayoutHost* options = OptionForm();
+    options->SendKeyField = "TA004";
+    options->SendAddressField = addressField;
+    options->SendStatusField = "TA040";
+    auto* layout = ConnectedLayout<T>(sendMode);
+    std::string sql = LayoutTestSQL();
+    sql.replace(sql.find(" FROM "), 6, ",TA004,MA007,MA009 FROM ");
+    EXPECT_EQ(layout->OpenData(Variant(sql)), 1);
+    layout->DuringGroup = [this](auto& l) {
+      const std::string doc = l.ClientDataSet1->FieldByName("TA002")->AsString();
+      const std::string condition = "TA001=" + QuotedStr(l.ClientDataSet1->FieldByName("TA001")->AsString()) +
+                                    " and TA002=" + QuotedStr(doc);
+      l.RegisterSendPage("$$RMATA", registeredDocs_.insert(doc).second ? condition : "");
+    };
+    return layout;
+  }
+
   // What the test server's database holds.
   std::string Query(const std::string& sql) {
     Variant server = OptionForm()->AppServer;
@@ -211,6 +236,7 @@ class LayoutFixture : public ::testing::Test {
   TDemoInstallation inst_;
   std::unique_ptr<THost> host_;
   TfrmQxtLayoutHost* options_ = nullptr;  // freed with the forms in TearDown
+  std::set<std::string> registeredDocs_;   // documents whose first page registered to be sent
   TDialogRecorder dialogs_;
 };
 
