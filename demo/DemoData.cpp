@@ -1,5 +1,6 @@
 // Generated rows of the demo company: repair calls, their lines and the workflow
 // sign-off history of the documents that run through it. Deterministic for a seed.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -152,6 +153,7 @@ class TCallGenerator {
   void AddCall(TDateTime date) {
     TCall call;
     call.Type = rng_.Pick(kTypes);
+    if (!options_.DocumentType.empty()) call.Type = options_.DocumentType;
     call.Date = Ymd(date);
     call.Number = NextNumber(call.Type, call.Date);
     int a = rng_.Below(10);
@@ -163,7 +165,7 @@ class TCallGenerator {
   }
 
   double AddLines(const TCall& call) {
-    int count = rng_.Chance(10) ? 0 : 1 + rng_.Below(20);
+    int count = rng_.Chance(10) ? 0 : 1 + rng_.Below(options_.MaxLines);
     double total = 0;
     bool warranty = call.Type == "E102";
     for (int n = 1; n <= count; ++n) {
@@ -248,7 +250,14 @@ class TCallGenerator {
 
 void LoadDemoSchema(TSqliteDb& db) { db.ExecScript(Utf8ToCP(kSchemaSql, kDbCodePage)); }
 
+bool IsDemoDocumentType(std::string_view type) {
+  return std::find(kTypes.begin(), kTypes.end(), type) != kTypes.end();
+}
+
 void AddDemoRepairCalls(TSqliteDb& db, const TDemoOptions& options) {
+  if (options.MaxLines < 1) throw EConvertError("a repair call needs room for at least one line");
+  if (!options.DocumentType.empty() && !IsDemoDocumentType(options.DocumentType))
+    throw EConvertError("not a document type of the demo company: " + options.DocumentType);
   TSqliteTransaction transaction(db);
   TCallGenerator(db, options).Run();
   transaction.Commit();

@@ -59,6 +59,31 @@ TEST_F(DemoDatabaseTest, TheSameSeedGivesTheSameRows) {
   for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(other + s);
 }
 
+// One document type changes that column alone (the descriptions come out as in the
+// mixed database); a limit of lines holds for every call.
+TEST_F(DemoDatabaseTest, OneDocumentTypeAndALimitOfLines) {
+  const std::string other = demo_->Path() + ".other";
+  auto remove = [&other] {
+    for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(other + s);
+  };
+  auto one = [&other](const std::string& sql) { return TSqliteDb(other).Query(sql).at(0).at(0); };
+  CreateDemoDatabase(other, {.DocumentType = "E101"});
+  EXPECT_EQ(one("SELECT group_concat(DISTINCT TA001) FROM RMATA").AsString(), "E101");
+  EXPECT_EQ(one("SELECT COUNT(*) FROM RMATA").AsInteger(), 300);
+  EXPECT_EQ(one("SELECT COUNT(*) FROM QVSLG").AsInteger(), 0);  // sign-off runs for E103 alone
+  EXPECT_EQ(one("SELECT group_concat(TA010, '|') FROM RMATA"), One("SELECT group_concat(TA010, '|') FROM RMATA"));
+  CreateDemoDatabase(other, {.MaxLines = 3});
+  EXPECT_EQ(one("SELECT MAX(n) FROM (SELECT COUNT(*) n FROM RMATB GROUP BY TB001, TB002)").AsInteger(), 3);
+  remove();
+  EXPECT_TRUE(IsDemoDocumentType("E104"));
+  for (const char* type : {"E105", "e101", "E1", "E101 "}) {
+    EXPECT_FALSE(IsDemoDocumentType(type)) << type;
+    EXPECT_THROW(CreateDemoDatabase(other, {.DocumentType = type}), EConvertError) << type;
+  }
+  EXPECT_THROW(CreateDemoDatabase(other, {.MaxLines = 0}), EConvertError);
+  remove();
+}
+
 TEST_F(DemoDatabaseTest, CatalogueGivesTheFormatNameLength) {
   EXPECT_EQ(One("select col.length from syscolumns col inner join sysobjects obj on obj.id=col.id where obj.name = "
                 "'WARRANT' AND col.name ='NT002'").AsInteger(), 20);

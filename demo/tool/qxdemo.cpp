@@ -22,6 +22,12 @@ void Report(const TDemoInstallation& inst) {
                             "Settings to export (also in " + inst.EnvFile + "):\n" + DemoEnvironment(inst));
 }
 
+// One of the demo company's document types.
+TArgValue DocumentTypeArg(std::string& type) {
+  return {[&type](std::string_view text) { return IsDemoDocumentType(text) && (type = text, true); },
+          "E101, E102, E103 or E104"};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,6 +47,8 @@ int main(int argc, char** argv) {
               NumberArg(options.FaxPort, 1, 65535))
       .Option("--calls", "N", "how many repair calls the database holds (default 300)",
               NumberArg(options.Data.RepairCalls, 0, 1000000))
+      .Option("--type", "TYPE", "the document type of every repair call (default: a mix of all four)",
+              DocumentTypeArg(options.Data.DocumentType))
       .Flag("--keep-db", "keep an existing database instead of creating it anew", keepDb)
       .Flag("--force", "lay out even over a folder that holds other things", options.Force);
   if (auto exit = line.Parse(argc, argv)) return *exit;
