@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +24,8 @@ class TRatioConsoleReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
-      realTimes_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.error_occurred) failed_.insert(run.run_name.function_name);
+      else realTimes_[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -33,12 +35,15 @@ class TRatioConsoleReporter : public benchmark::ConsoleReporter {
       double numerator = realTimes_[ratio.Numerator];
       double denominator = realTimes_[ratio.Denominator];
       if (numerator > 0 && denominator > 0) std::printf("%s: %.2f\n", ratio.Label.c_str(), numerator / denominator);
+      for (const std::string* name : {&ratio.Numerator, &ratio.Denominator})
+        if (failed_.count(*name)) std::printf("%s: no ratio, %s did not run\n", ratio.Label.c_str(), name->c_str());
     }
   }
 
  private:
   std::vector<TBenchRatio> ratios_;
   std::map<std::string, double> realTimes_;
+  std::set<std::string> failed_;
 };
 
 // The body of a benchmark program's main.

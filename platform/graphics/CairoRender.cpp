@@ -253,9 +253,9 @@ class TPainter {
     cairo_save(cr_);
     cairo_translate(cr_, X(x), Y(y));
     cairo_scale(cr_, t_.Sx, t_.Sy);
-    cairo_set_font_face(cr_, run.Face->CairoFace);
-    // The family has no bold or italic faces: italic leans the glyphs, bold (below)
-    // strokes their outlines, which keeps the text itself as it is in a PDF.
+    // The family has no bold or italic faces: italic leans the glyphs, bold emboldens
+    // their outlines; either way the text stays text in a PDF.
+    cairo_set_font_face(cr_, font.Style.Contains(fsBold) ? run.Face->CairoBoldFace : run.Face->CairoFace);
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, run.EmSize, 0, font.Style.Contains(fsItalic) ? -0.2 * run.EmSize : 0, run.EmSize,
                       0, 0);
@@ -275,12 +275,6 @@ class TPainter {
                              static_cast<cairo_text_cluster_flags_t>(0));
     else
       cairo_show_glyphs(cr_, glyphs.data(), n);  // the text does not map to the glyphs one by one
-    if (font.Style.Contains(fsBold)) {
-      cairo_glyph_path(cr_, glyphs.data(), n);
-      cairo_set_line_width(cr_, run.EmSize / 24);
-      cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-      cairo_stroke(cr_);
-    }
     Decorations(run, font);
     cairo_restore(cr_);
   }

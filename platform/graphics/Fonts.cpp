@@ -133,6 +133,10 @@ TFontFace* TFontLibrary::TImpl::Load(const std::string& family) const {
   face->Face = ft;
   ReadFaceMetrics(*face);
   face->CairoFace = cairo_ft_font_face_create_for_ft_face(ft, FT_LOAD_NO_HINTING);
+  // cairo hands out one face per FreeType face and load flags; NO_AUTOHINT changes
+  // nothing without hinting but keeps the emboldened face apart from the plain one.
+  face->CairoBoldFace = cairo_ft_font_face_create_for_ft_face(ft, FT_LOAD_NO_HINTING | FT_LOAD_NO_AUTOHINT);
+  cairo_ft_font_face_set_synthesize(face->CairoBoldFace, CAIRO_FT_SYNTHESIZE_BOLD);
   return Faces.emplace(family, std::move(face)).first->second.get();
 }
 
@@ -153,6 +157,7 @@ TFontLibrary::TFontLibrary(std::vector<std::string> folders) : impl_(std::make_u
 TFontLibrary::~TFontLibrary() {
   for (auto& [family, face] : impl_->Faces) {
     cairo_font_face_destroy(face->CairoFace);
+    cairo_font_face_destroy(face->CairoBoldFace);
     FT_Done_Face(face->Face);
   }
   FcConfigDestroy(impl_->Config);

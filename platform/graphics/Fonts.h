@@ -31,6 +31,9 @@ struct TFontFace {
   int Index = 0;
   FT_FaceRec_* Face = nullptr;
   _cairo_font_face* CairoFace = nullptr;  // for drawing
+  // The same glyphs emboldened, as the family has no bold face. A PDF embeds each bold
+  // glyph once, not its outline at every use.
+  _cairo_font_face* CairoBoldFace = nullptr;
   int UnitsPerEm = 1000;
   int Ascent = 800;   // font units above the baseline
   int Descent = 200;  // font units below it
