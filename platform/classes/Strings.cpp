@@ -133,12 +133,14 @@ int TStrings::IndexOf(std::string_view text) const {
   return -1;
 }
 
+bool TStrings::LineHasName(std::string_view line, std::string_view name) const {
+  std::size_t eq = DbcsFind(line, "=");
+  return eq != npos && SameText(line.substr(0, eq), name);
+}
+
 int TStrings::IndexOfName(std::string_view name) const {
-  for (int i = 0; i < Count(); ++i) {
-    std::string line = Strings(i);
-    std::size_t eq = DbcsFind(line, "=");
-    if (eq != npos && SameText(std::string_view(line).substr(0, eq), name)) return i;
-  }
+  for (int i = 0; i < Count(); ++i)
+    if (LineHasName(Strings(i), name)) return i;
   return -1;
 }
 
@@ -402,6 +404,12 @@ void TStringList::Exchange(int index1, int index2) {
   Changing();
   std::swap(items_[static_cast<std::size_t>(index1)], items_[static_cast<std::size_t>(index2)]);
   Changed();
+}
+
+int TStringList::IndexOfName(std::string_view name) const {
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (LineHasName(items_[i].Text, name)) return static_cast<int>(i);
+  return -1;
 }
 
 int TStringList::IndexOf(std::string_view text) const {

@@ -33,7 +33,7 @@ class TStrings : public TPersistent {
   virtual void Exchange(int index1, int index2);
   void Move(int curIndex, int newIndex);
   virtual int IndexOf(std::string_view text) const;
-  int IndexOfName(std::string_view name) const;
+  virtual int IndexOfName(std::string_view name) const;
   int IndexOfObject(const TObject* object) const;
   bool Equals(const TStrings& other) const;  // same lines in the same order
 
@@ -71,6 +71,7 @@ class TStrings : public TPersistent {
  protected:
   virtual void SetUpdateState(bool updating);
   virtual bool SameText(std::string_view a, std::string_view b) const;
+  bool LineHasName(std::string_view line, std::string_view name) const;  // "name=..."
   void CheckIndex(int index, int count) const;
 
  private:
@@ -97,6 +98,7 @@ class TStringList : public TStrings {
   int Add(const std::string& text) override;  // sorted: at its place, by Duplicates
   void Exchange(int index1, int index2) override;
   int IndexOf(std::string_view text) const override;
+  int IndexOfName(std::string_view name) const override;  // without copying the lines
 
   // Binary search of a sorted list: true when found; `index` is where it is or belongs.
   bool Find(std::string_view text, int& index) const;

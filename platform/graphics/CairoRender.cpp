@@ -305,8 +305,17 @@ class TPainter {
   void TextRect(const TMetafileRecord& r) {
     TDeviceRect d = Device(r.Rect);
     Fill(d, r.Brush);
-    Clip(d);
-    Glyphs(LayoutText(r.Font, r.Text), r.Font, r.From.X, r.From.Y);
+    TGlyphRun run = LayoutText(r.Font, r.Text);
+    // Most texts fit their box: a clip that cuts nothing is work for the PDF surface.
+    if (!Contains(r.Rect, run, r.From)) Clip(d);
+    Glyphs(run, r.Font, r.From.X, r.From.Y);
+  }
+
+  // The run's cell at `origin`, with room for slanted and emboldened glyphs, lies in `box`.
+  static bool Contains(const TRect& box, const TGlyphRun& run, const TPoint& origin) {
+    double room = run.EmSize / 4;
+    return origin.X - room >= box.Left && origin.X + run.Width + room <= box.Right && origin.Y >= box.Top &&
+           origin.Y + run.Height() <= box.Bottom;
   }
 
   void DrawText(const TMetafileRecord& r) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <unordered_map>
 
 #include "platform/text/CodePage.h"
 #include "platform/text/Dbcs.h"
@@ -204,8 +205,9 @@ int Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ?
 
 }  // namespace
 
-TGlyphRun LayoutText(const TMetafileFont& font, std::string_view text) {
-  std::lock_guard lock(FontLock());
+namespace {
+
+TGlyphRun LayOut(const TMetafileFont& font, std::string_view text) {
   TGlyphRun run;
   run.Face = &Fonts().Face(MappedFontFamily(font.Name, font.Charset));
   FT_Face ft = run.Face->Face;
@@ -231,7 +233,42 @@ TGlyphRun LayoutText(const TMetafileFont& font, std::string_view text) {
   return run;
 }
 
+// A report measures a text while laying out its band, again while placing it and once
+// more when it draws the page: the runs laid out last are kept. A run depends on the
+// face name, character set and height, and for some sets on the system code page.
+class TRunCache {
+ public:
+  const TGlyphRun& Find(const TMetafileFont& font, std::string_view text) {
+    std::string key = font.Name;
+    key += '\0';
+    key += std::to_string(font.Charset) + ',' + std::to_string(font.Height) + ',' + std::to_string(SystemCodePage());
+    key += '\0';
+    key += text;
+    if (auto found = runs_.find(key); found != runs_.end()) return found->second;
+    if (runs_.size() >= kMaxRuns) runs_.clear();
+    return runs_.emplace(std::move(key), LayOut(font, text)).first->second;
+  }
+
+ private:
+  static constexpr std::size_t kMaxRuns = 16384;
+  std::unordered_map<std::string, TGlyphRun> runs_;
+};
+
+// Under FontLock, like the faces the runs point at.
+const TGlyphRun& CachedRun(const TMetafileFont& font, std::string_view text) {
+  static TRunCache cache;
+  return cache.Find(font, text);
+}
+
+}  // namespace
+
+TGlyphRun LayoutText(const TMetafileFont& font, std::string_view text) {
+  std::lock_guard lock(FontLock());
+  return CachedRun(font, text);
+}
+
 TTextExtent TFontTextMetrics::TextExtent(const TFont& font, std::string_view text) const {
-  TGlyphRun run = LayoutText(FontOf(font), text);
+  std::lock_guard lock(FontLock());
+  const TGlyphRun& run = CachedRun(FontOf(font), text);
   return {static_cast<int>(std::lround(run.Width)), static_cast<int>(std::lround(run.Height()))};
 }

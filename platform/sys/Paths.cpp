@@ -272,6 +272,22 @@ void TAtomicFile::Fail(int error) {
 
 void TAtomicFile::Write(std::string_view bytes) {
   if (fd_ < 0) throw EInOutError("Cannot write file " + target_ + ": it is closed", EBADF);
+  // Writers hand over small pieces (a PDF surface some bytes at a time): they are
+  // gathered, so that the file takes few large writes.
+  if (pending_.size() + bytes.size() < kWriteBlock) {
+    pending_.append(bytes);
+    return;
+  }
+  Flush();
+  WriteAll(bytes);
+}
+
+void TAtomicFile::Flush() {
+  WriteAll(pending_);
+  pending_.clear();
+}
+
+void TAtomicFile::WriteAll(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
@@ -282,6 +298,7 @@ void TAtomicFile::Write(std::string_view bytes) {
 
 void TAtomicFile::Commit() {
   if (fd_ < 0) throw EInOutError("Cannot write file " + target_ + ": it is closed", EBADF);
+  Flush();
   if (::fsync(fd_) != 0) Fail(errno);
   if (::close(std::exchange(fd_, -1)) != 0) Fail(errno);
   if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);

@@ -67,15 +67,21 @@ class TAtomicFile {
   ~TAtomicFile();
   TAtomicFile(const TAtomicFile&) = delete;
   TAtomicFile& operator=(const TAtomicFile&) = delete;
-  void Write(std::string_view bytes);  // all of them, else EInOutError with the reason
+  // All of them, else EInOutError with the reason; small pieces are gathered first, so
+  // a failure to write one may show at a later Write or at Commit.
+  void Write(std::string_view bytes);
   // Flushes to disk and renames; EInOutError with the reason, the temporary file removed.
   void Commit();
   const std::string& TargetPath() const { return target_; }  // the local path
 
  private:
+  static constexpr std::size_t kWriteBlock = 64 * 1024;
+  void Flush();
+  void WriteAll(std::string_view bytes);
   [[noreturn]] void Fail(int error);
   std::string target_;
   std::string temp_;
+  std::string pending_;
   int fd_ = -1;
 };
 

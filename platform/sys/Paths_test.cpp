@@ -278,30 +278,39 @@ TEST_F(PathsTest, WritesFilesWholeKeepingTheModeOfTheOldOne) {
 }
 
 // Past the file-size limit (which binds root as well) the write fails with its reason,
-// the old file stays and no temporary file is left.
+// the old file stays and no temporary file is left: written at once, or in small
+// pieces that are gathered before they reach the file.
 TEST_F(PathsTest, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
   const std::string target = root_ + "/kept.bin";
   std::ofstream(target, std::ios::binary) << "old";
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = {4096, 4096};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
-    try {
-      WriteFileAtomically(target, std::string(100000, 'x'));
-    } catch (const EInOutError& failure) {
-      bool told = failure.Message().find(target) != std::string::npos &&
-                  failure.Message().find(std::strerror(EFBIG)) != std::string::npos;
-      ::_exit(told ? 0 : 3);
+  for (std::size_t piece : {std::size_t{100000}, std::size_t{50}}) {
+    pid_t child = ::fork();
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit = {4096, 4096};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+      try {
+        if (piece == 100000) {
+          WriteFileAtomically(target, std::string(100000, 'x'));
+        } else {
+          TAtomicFile file(target);
+          for (std::size_t written = 0; written < 100000; written += piece) file.Write(std::string(piece, 'x'));
+          file.Commit();
+        }
+      } catch (const EInOutError& failure) {
+        bool told = failure.Message().find(target) != std::string::npos &&
+                    failure.Message().find(std::strerror(EFBIG)) != std::string::npos;
+        ::_exit(told ? 0 : 3);
+      }
+      ::_exit(4);
     }
-    ::_exit(4);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << piece;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << piece;
+    EXPECT_EQ(ReadFile(target), "old") << piece;
+    EXPECT_EQ(Entries(root_), std::vector<std::string>{"kept.bin"}) << piece;
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(ReadFile(target), "old");
-  EXPECT_EQ(Entries(root_), std::vector<std::string>{"kept.bin"});
 }
 
 TEST_F(PathsTest, APrivateFolderIsOwnAndGoesWithAllItHolds) {
