@@ -184,6 +184,29 @@ TEST(CairoRender, APdfCarriesItsTextOnEachPage) {
   fs::remove_all(file.parent_path());
 }
 
+// Bold text stays text, and its glyphs go into the file once: two hundred pages of a
+// bold title take about the room of plain ones, not an outline at every use.
+TEST(CairoRender, BoldTextInAPdfIsTextOfAnEmboldenedFont) {
+  if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  fs::path dir = TempDir();
+  auto write = [&dir](const char* name, TFontStyles style) {
+    fs::path file = dir / name;
+    TPdfWriter pdf(file.string());
+    for (int i = 0; i < 200; ++i) {
+      TMetafile page = TextPage("");
+      page.Canvas().Font()->SetStyle(style);
+      page.Canvas().TextOut(600, 1200, "叫修报价单 一般叫修单"_gb);
+      pdf.AddPage(page);
+    }
+    pdf.Close();
+    return file;
+  };
+  fs::path plain = write("plain.pdf", {}), bold = write("bold.pdf", {fsBold});
+  EXPECT_LT(fs::file_size(bold), fs::file_size(plain) * 3 / 2) << fs::file_size(bold) << " " << fs::file_size(plain);
+  EXPECT_NE(Command("pdftotext -f 200 -l 200 '" + bold.string() + "' -").find("叫修报价单 一般叫修单"), std::string::npos);
+  fs::remove_all(dir);
+}
+
 TEST(CairoRender, AnUnfinishedPdfLeavesNothingBehind) {
   fs::path dir = TempDir();
   fs::path file = dir / "kept.pdf";

@@ -93,6 +93,23 @@ TEST(Fonts, TextIsLaidOutByItsCharacterSet) {
   EXPECT_NEAR(cell.Height(), 30, 0.01);
 }
 
+// The same bytes laid out again follow what they depend on: a text of the default
+// character set reads in the system's code page at that moment, and the height counts.
+TEST(Fonts, TheSameTextAgainFollowsCodePageAndHeight) {
+  TMetafileFont system = FontOfHeight(-20, DEFAULT_CHARSET);
+  const std::string bytes = Big5("維修");
+  SetSystemCodePage(950);
+  const TGlyphRun asBig5 = LayoutText(system, bytes);
+  EXPECT_EQ(LayoutText(system, bytes).Glyphs, asBig5.Glyphs);
+  SetSystemCodePage(936);
+  const TGlyphRun asGb = LayoutText(system, bytes);
+  SetSystemCodePage(0);
+  EXPECT_EQ(asBig5.Utf8, "維修");
+  EXPECT_NE(asGb.Utf8, asBig5.Utf8);
+  system.Height = -40;
+  EXPECT_NEAR(LayoutText(system, "ab").Width, 2 * LayoutText(FontOfHeight(-20, DEFAULT_CHARSET), "ab").Width, 0.01);
+}
+
 TEST(Fonts, MetricsMeasureWhatIsDrawn) {
   TFontTextMetrics metrics;
   TFont font;
