@@ -16,7 +16,7 @@ PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           libxml2-dev libsqlite3-dev libopencc-dev opencc libssl-dev
           libcairo2-dev libfreetype-dev libfontconfig-dev fonts-arphic-uming libpng-dev
-          libjpeg62-turbo-dev libgif-dev
+          libjpeg62-turbo-dev libgif-dev libemf2svg-dev librsvg2-dev
           libcups2-dev poppler-utils libpoppler-cpp-dev qpdf cups-daemon libzint-dev python3-reportlab
           libcurl4-openssl-dev libzip-dev zlib1g-dev libssl-dev openssl)
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/classes/Collection.h"
+#include "platform/classes/FormPolicy.h"
 #include "platform/classes/FormText.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/text/Dbcs.h"
@@ -148,6 +149,11 @@ void TFormReader::BeginReading(TComponent* component) {
 
 void TFormReader::ReadRootObject(const TFormObject& object) {
   BeginReading(root_);
+  if (policy_ != nullptr) {
+    for (const TFormObject& child : object.Children) ReadChild(child, root_, 1);
+    root_->SetState(csReading, false);
+    return;
+  }
   if (!object.Name.empty() && root_->Name() != object.Name) {
     try {
       root_->SetName(object.Name);
@@ -240,6 +246,7 @@ void TFormReader::ReadValue(TObject* instance, const TPropInfo& prop, const TFor
     case tkMethod: {
       if (value.Type != TValueType::vaIdent) InvalidValue();
       if (IsNil(value)) return prop.SetMethod(instance, TMethod{});
+      if (policy_ != nullptr) CheckEventBinding(root_, prop, value.Text, *policy_);
       const TMethodCode* code = root_->MethodAddress(value.Text);
       if (code == nullptr) throw EReadError("Method " + value.Text + " not found in " + root_->ClassName());
       return prop.SetMethod(instance, TMethod{code, root_});
@@ -302,7 +309,7 @@ TComponent* TFormReader::ResolveReference(std::string_view reference) const {
   std::vector<std::string_view> path = SplitPath(reference);
   TComponent* component = root_->FindComponent(path[0]);
   if (component == nullptr && DbcsSameText(path[0], root_->Name())) component = root_;
-  if (component == nullptr) component = FindGlobalComponent(path[0]);
+  if (component == nullptr && policy_ == nullptr) component = FindGlobalComponent(path[0]);
   for (std::size_t i = 1; component != nullptr && i < path.size(); ++i) component = component->FindComponent(path[i]);
   return component;
 }

@@ -34,6 +34,8 @@ inline constexpr std::size_t kMaxFormComponents = 100000;
 // EParserError beyond kMaxFormComponents objects.
 formtext::TFormObject ParseFormText(std::string_view text);
 
+struct TFormReadPolicy;
+
 // One load of a root from one or more texts (a form's resources, root class first).
 class TFormReader {
  public:
@@ -42,6 +44,9 @@ class TFormReader {
   TFormReader(const TFormReader&) = delete;
   TFormReader& operator=(const TFormReader&) = delete;
 
+  // Reads under `policy` (FormPolicy.h): the root's own lines skipped, events and
+  // references checked. The policy must outlive the reader.
+  void SetPolicy(const TFormReadPolicy* policy) { policy_ = policy; }
   void Read(std::string_view text);
   void Read(const formtext::TFormObject& object);
   // Resolves the component references and calls Loaded on every component read.
@@ -75,6 +80,7 @@ class TFormReader {
   void EndReading();
 
   TComponent* root_;
+  const TFormReadPolicy* policy_ = nullptr;
   std::vector<TComponent*> loaded_;
   std::unordered_set<TComponent*> loadedSet_;
   std::vector<Fixup> fixups_;

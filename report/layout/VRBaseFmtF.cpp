@@ -18,6 +18,11 @@ QX_PUBLISHED(TfrmVRBaseFmt) {
   p.Method<&TfrmVRBaseFmt::QuickRep1StartPage>("QuickRep1StartPage");
   p.Method<&TfrmVRBaseFmt::QuickRep1Preview>("QuickRep1Preview");
   p.Method<&TfrmVRBaseFmt::DreamDesigner1LoadChanges>("DreamDesigner1LoadChanges");
+  p.Method<&TfrmVRBaseFmt::DreamDesigner1SaveChanges>("DreamDesigner1SaveChanges");
+  p.Method<&TfrmVRBaseFmt::nuSaveClick>("nuSaveClick");
+  p.Method<&TfrmVRBaseFmt::nuSaveAsClick>("nuSaveAsClick");
+  p.Method<&TfrmVRBaseFmt::nuSaveLocClick>("nuSaveLocClick");
+  p.Method<&TfrmVRBaseFmt::nuLoadLocClick>("nuLoadLocClick");
   // Stored formats name these as handlers of their controls; bound through the
   // virtual slot, so a layout's override applies.
   p.Method<&TfrmVRBaseFmt::OnAsteriskPrint>("OnAsteriskPrint");
@@ -92,8 +97,6 @@ void TfrmVRBaseFmt::FormClose(TObject*, TCloseAction& action) {
   if (SaveOk) action = caFree;
 }
 
-void TfrmVRBaseFmt::FormKeyDown(TObject*, Word&, TShiftState) {}
-
 void TfrmVRBaseFmt::InitLanguage() {
   if (Owner() != nullptr) ConvertLanguage();
   UIKind = QwConverter->UIKind();
@@ -123,8 +126,6 @@ void TfrmVRBaseFmt::WndProc(TMessage& message) {
 void TfrmVRBaseFmt::LoadFormatChanges() {
   if (const TMethodCode* code = MethodAddress("DreamDesigner1LoadChanges")) TNotifyEvent(TMethod{code, this})(this);
 }
-
-void TfrmVRBaseFmt::DreamDesigner1LoadChanges(TObject*) {}
 
 void TfrmVRBaseFmt::HandOver(const TFormatHandOver& values) {
   SendMode = values.SendMode;
@@ -471,4 +472,3 @@ void TfrmVRBaseFmt::GetDBTextFieldList(TComponent*&, std::string&) {}
 void TfrmVRBaseFmt::ApplyExtendedSQL(const Variant&, Variant&) {}
 bool TfrmVRBaseFmt::SQLBuilderInUse() { return false; }
 void TfrmVRBaseFmt::HideBuilderColumns() {}
-int TfrmVRBaseFmt::GetFormatNameMaxLength() { return 0; }

@@ -8,8 +8,10 @@
 // The option form (its owner) creates one for a run and reaches it through IVRFormat.
 // Storage of formats, the run-time designer, the print-time formatters, page pictures
 // and the send-out are hooks here.
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/QWForm.h"
@@ -24,6 +26,7 @@
 #include "report/layout/VRBaseFmtSend.h"
 #include "report/options/VRFormatIntf.h"
 
+struct TFormReadPolicy;
 class TfrmBaseGene;
 class TfrmVRBaseOpt;
 class TfrmVRPreview;
@@ -64,7 +67,7 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   // Binds the print event of a TQWQRDBText by its text type; other senders are ignored.
   virtual void BindOnPrint(TObject* sender);
 
-  // ---- hooks of format storage, pictures and send-out (their features fill them)
+  // ---- hooks of pictures and send-out (their features fill them)
   virtual int GetFormatNameMaxLength();
   // Page pictures (VRBaseFmtPictures.cpp). Writes page Page (1-based, counted as the
   // report counts its pages) as a picture of Kind (0 BMP, 1 JPEG, 2 GIF, 3 PDF) at Dpi;
@@ -168,6 +171,36 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   // The same by the ordinal of the barcode's type: "00" for 7 and 22, "0" for 12, else " ".
   static std::string BarCodeReplacement(int typeOrdinal);
 
+  // ---- format storage (VRBaseFmtStorage.cpp)
+  void DreamDesigner1SaveChanges(TObject* sender, bool& handled);
+  void nuSaveClick(TObject* sender);
+  void nuSaveAsClick(TObject* sender);
+  void nuSaveLocClick(TObject* sender);
+  void nuLoadLocClick(TObject* sender);
+  void SaveFormatToDB(TfrmVRBaseFmt* form, const std::string& classKey, const std::string& name);
+  void LoadFormatFromDB(TfrmVRBaseFmt* form, const std::string& classKey, const std::string& name);
+  void SaveFormatToLocal(const std::string& name);
+  bool AskFormatName(std::string& name, const std::string& caption, const std::string& prompt);
+  void GetFormatClassName(const std::string& name, std::string& classKey) const;
+  // False, and no file name, for a name that cannot name a file of the format folder.
+  bool GetLocalFormatFileName(const std::string& name, std::string& fileName) const;
+  // '' unless the interface is Big5, or for a name that cannot name a file there.
+  void GetBackgroundFileName(std::string& fileName) const;
+  // The lines a stored format keeps of this form's design; SizeKB of the whole text.
+  std::vector<std::string> StoredFormatLines(int& sizeKB);
+  // Reads a stored text (database row or local file) into this form, all or nothing;
+  // "Open Error" tells why a text was not read. True when it was.
+  bool LoadFormatText(const std::string& text);
+  void CollectExtComponentNames(const std::string& text, TStringList& names) const;
+  void MarkExtComponents(std::vector<std::string>& lines) const;
+  // What a stored text may do to this form.
+  const TFormReadPolicy& FormatReadPolicy() const;
+  // Handlers of this layout class (and its ancestors) that stored formats may bind.
+  static void RegisterPrintHandlers(TClass layout, std::initializer_list<const char*> names);
+  bool IsPrintHandler(std::string_view name) const;
+  // The designer: not active until it is built.
+  virtual bool DesignerActive() const { return false; }
+
   // ---- components of the form resource
   TQuickRep* QuickRep1 = nullptr;
   TQRLabel* qrLostFocus = nullptr;
@@ -241,6 +274,8 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
                           TSendTally& tally);
   void DeleteFiles(TStringList* files);
 
+  friend class TFormatStorage;
+  mutable std::shared_ptr<TFormReadPolicy> policy_;
   TfrmVRPreview* preview_ = nullptr;
   bool titleConverted_ = false;
   bool holdCounts_ = false;
