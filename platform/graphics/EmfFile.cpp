@@ -13,7 +13,13 @@
 
 namespace {
 
+// The header record (type 1) with the signature " EMF": the converter is given nothing else.
+bool IsEnhancedMetafile(const std::string& emf) {
+  return emf.size() >= 88 && emf.compare(0, 4, std::string("\x01\0\0\0", 4)) == 0 && emf.compare(40, 4, " EMF") == 0;
+}
+
 std::string EmfToSvg(std::string emf) {
+  if (!IsEnhancedMetafile(emf)) throw EConvertError("not an enhanced metafile");
   generatorOptions options{};
   options.nameSpace = const_cast<char*>("svg");
   options.svgDelimiter = true;

@@ -220,7 +220,7 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   TQRProgressForm* ProgressForm = nullptr;
   TSendRegistry* SendRegistry = nullptr;
   std::string RootDir;
-  std::string FormatName;
+  std::string FormatName = "<New>";
   TfrmEmailSubject* SubjectDialog = nullptr;
   bool SaveOk = false, Saved = false;
   int NameMaxLength = 0;

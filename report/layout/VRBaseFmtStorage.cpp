@@ -246,7 +246,11 @@ Variant TFormatStorage::ServerTexts(std::initializer_list<std::string> texts) {
 
 void TfrmVRBaseFmt::nuSaveClick(TObject* sender) {
   bool handled = false;
-  DreamDesigner1SaveChanges(sender, handled);
+  try {
+    DreamDesigner1SaveChanges(sender, handled);
+  } catch (const EAbort&) {
+    return;  // told already, or nothing to tell
+  }
   if (Saved) S::Inform(*this, S::LangText(*this, "SaveFormatOK", "保存格式档成功，当前的格式档名称变为："_gb) + ConvertText(FormatName));
 }
 

@@ -1,0 +1,474 @@
+// Print formats against the demo database: a redesigned layout saved, freed and loaded
+// back; version locks, refusals and a save race; the name prompt; file names; and
+// damaged or hostile stored formats, which leave the built-in design and the row alone.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/classes/FormPolicy.h"
+#include "platform/sys/FormFiles.h"
+#include "platform/sys/Paths.h"
+#include "platform/text/Gb.h"
+#include "report/layout/VRLayout_testsupport.h"
+#include "services/sqlite/SqliteDb.h"
+
+namespace {
+
+constexpr const char* kClassKey = "TfrmLayoutTest";
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = std::min(text.find('\n', at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+class VRBaseFmtStorageTest : public LayoutFixture {
+ protected:
+  TfrmLayoutTest* Layout() {
+    TfrmLayoutTest* layout = ConnectedLayout<TfrmLayoutTest>();
+    layout->StartDesign(true);
+    return layout;
+  }
+  // A design change made in code: a control moved, an extension label added.
+  static void Redesign(TfrmLayoutTest& layout, int left = 12) {
+    TComponent* text = layout.FindComponent("txtTA001");
+    dynamic_cast<TControl*>(text)->SetLeft(left);
+    if (layout.FindComponent("ExLabel0") == nullptr) {
+      auto* label = new TQRLabel(&layout);
+      label->SetName("ExLabel0");
+      label->SetParent(layout.QRGroup1);
+      label->SetCaption("加急"_gb);
+      layout.ExtNames->Add("ExLabel0");
+    }
+  }
+  // Saves the layout through the menu as the user would, answering the questions.
+  void SaveAs(TfrmLayoutTest& layout, const std::string& name) {
+    dialogs_.Answer(mbYes);                       // save?
+    if (DbcsSameText(layout.FormatName, "<New>")) dialogs_.Answer(mbOK, name);  // the name prompt
+    layout.nuSaveClick(&layout);
+  }
+  // The stored row: version and text; "" when there is none.
+  std::string Row(const std::string& name) {
+    std::vector<Variant> args = {Variant::Of({kClassKey, name}), Variant()};
+    if (OleCall(OptionForm()->AppServer, "GetBlobField", args).AsInteger() <= 0) return "";
+    return VarToStr(args[1][0]) + "|" + VarToStr(args[1][1]);
+  }
+  std::string Version(const std::string& name) { return Row(name).substr(0, Row(name).find('|')); }
+  // Stores `lines` as the format `name`, as a client of any kind could.
+  void StoreRow(const std::string& name, const std::vector<std::string>& lines) {
+    std::vector<Variant> values(lines.begin(), lines.end());
+    std::vector<Variant> args = {Variant(0), Variant::Of(values),
+                                 Variant::Of({"DEMO", "DS", "", kClassKey, name, "", ""}), Variant(0)};
+    ASSERT_EQ(OleCall(OptionForm()->AppServer, "RunInsUpdSQL", args).AsInteger(), 1);
+  }
+  void Sql(const std::string& sql) {
+    TSqliteDb db(inst_.DatabaseFile);
+    db.Execute(sql);
+  }
+  // The layout loaded with the stored format `name`.
+  TfrmLayoutTest* Loaded(const std::string& name) {
+    TfrmLayoutTest* layout = Layout();
+    layout->SetFormatName(name);
+    Application->ProcessMessages();
+    return layout;
+  }
+  static std::vector<std::string> Lines(TfrmLayoutTest& layout) {
+    int size = 0;
+    return layout.StoredFormatLines(size);
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const TDialogRequest& d : dialogs_.Dialogs()) texts.push_back(d.Text);
+    return texts;
+  }
+  bool Shown(const std::string& text) const {
+    for (const TDialogRequest& d : dialogs_.Dialogs())
+      if (d.Text.find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::string LocalFile(TfrmLayoutTest& layout, const std::string& name) {
+    std::string file;
+    EXPECT_TRUE(layout.GetLocalFormatFileName(name, file)) << name;
+    return ToLocalPath(file);
+  }
+};
+
+// ---- saved, freed, loaded back ---------------------------------------------------------
+
+TEST_F(VRBaseFmtStorageTest, ANewFormatIsSavedWithoutQuestionOrLockAndLoadsBackTheSame) {
+  TfrmLayoutTest* layout = Layout();
+  Redesign(*layout);
+  SaveAs(*layout, "Std1");
+  EXPECT_TRUE(layout->Saved);
+  EXPECT_EQ(layout->FormatName, "Std1");
+  EXPECT_FALSE(Shown("已经存在"_gb)) << "no overwrite question";
+  EXPECT_EQ(Version("Std1"), "1") << "no lock";
+  TComboBox* combo = OptionForm()->cboFormStyleName;
+  EXPECT_EQ(combo->Items()->Strings(combo->ItemIndex()), "Std1");
+  EXPECT_TRUE(Shown("保存格式档成功"_gb));
+  const std::vector<std::string> saved = Lines(*layout);
+  const std::string extNames = layout->ExtNames->Text();
+  layout->Free();
+
+  TfrmLayoutTest* again = Loaded("Std1");
+  EXPECT_EQ(Lines(*again), saved);
+  EXPECT_EQ(again->ExtNames->Text(), extNames);
+  EXPECT_EQ(dynamic_cast<TControl*>(again->FindComponent("txtTA001"))->Left(), 12);
+  auto* label = dynamic_cast<TQRLabel*>(again->FindComponent("ExLabel0"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Caption(), "加急"_gb);
+  EXPECT_EQ(label->Parent(), again->QRGroup1);
+}
+
+TEST_F(VRBaseFmtStorageTest, AnOverwriteLocksTheVersionReadAndStoresTheNextOne) {
+  struct Case {
+    const char* stored;
+    const char* next;
+  };
+  for (const Case& c : {Case{"1", "2"}, Case{"998", "999"}, Case{"999", "1"}, Case{"abc", "1"}}) {
+    SCOPED_TRACE(c.stored);
+    TfrmLayoutTest* layout = Layout();
+    SaveAs(*layout, "V");
+    Sql(std::string("UPDATE WARRANT SET NT003='") + c.stored + "' WHERE NT002='V'");
+    Redesign(*layout, 30);
+    dialogs_.Answer(mbYes);  // save?
+    dialogs_.Answer(mbYes);  // it exists: go on?
+    layout->nuSaveClick(layout);
+    EXPECT_TRUE(layout->Saved);
+    EXPECT_EQ(Version("V"), c.next);
+    EXPECT_NE(Row("V").find("Left = 30"), std::string::npos);
+    layout->Free();
+    Sql("DELETE FROM WARRANT");
+    dialogs_.Clear();
+  }
+}
+
+// Each refusal warns, writes the local copy and keeps the design in the open form.
+TEST_F(VRBaseFmtStorageTest, RefusalsAndAThrowingCallWarnAndKeepTheDesignInTheLocalCopy) {
+  struct Case {
+    const char* what;
+    const char* setup;  // SQL run on the database before the save
+    bool overwrite;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"lock refused", "CREATE TRIGGER t BEFORE UPDATE OF NT003 ON WARRANT BEGIN SELECT RAISE(IGNORE); END", true,
+       "锁定格式档失败"_gb},
+      {"overwrite refused",
+       "CREATE TRIGGER t AFTER UPDATE OF NT003 ON WARRANT BEGIN UPDATE WARRANT SET NT003='77'; END", true,
+       "更新格式档失败"_gb},
+      {"overwrite throws", "CREATE TRIGGER t BEFORE UPDATE OF NT004 ON WARRANT BEGIN SELECT RAISE(ABORT,'full'); END",
+       true, "更新格式档失败"_gb},
+      {"insert throws", "CREATE TRIGGER t BEFORE INSERT ON WARRANT BEGIN SELECT RAISE(ABORT,'full'); END", false,
+       "保存格式档失败"_gb},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TfrmLayoutTest* layout = Layout();
+    if (c.overwrite) SaveAs(*layout, "R");
+    const std::string before = Row("R");
+    Sql(c.setup);
+    Redesign(*layout, 44);
+    dialogs_.Clear();
+    dialogs_.Answer(mbYes);
+    if (c.overwrite) dialogs_.Answer(mbYes);
+    else dialogs_.Answer(mbOK, "R");
+    layout->nuSaveClick(layout);
+    EXPECT_FALSE(layout->SaveOk);
+    EXPECT_FALSE(layout->Saved);
+    EXPECT_TRUE(Shown(c.warning)) << ::testing::PrintToString(Texts());
+    EXPECT_FALSE(Shown("保存格式档成功"_gb));
+    const std::string after = Row("R");
+    EXPECT_EQ(after.substr(after.find('|') + 1), before.substr(before.find('|') + 1)) << "the stored text stays";
+    EXPECT_EQ(dynamic_cast<TControl*>(layout->FindComponent("txtTA001"))->Left(), 44) << "the design stays";
+    const std::string local = LoadMyFormFromFile(LocalFile(*layout, "R"));
+    EXPECT_NE(local.find("Left = 44"), std::string::npos) << local;
+    layout->Free();
+    Sql("DROP TRIGGER t");
+    Sql("DELETE FROM WARRANT");
+  }
+}
+
+TEST_F(VRBaseFmtStorageTest, ARefusedInsertWarnsAndWritesTheLocalCopy) {
+  TfrmLayoutTest* layout = Layout();
+  layout->NameMaxLength = 40;  // longer than the column: the server refuses
+  Redesign(*layout);
+  const std::string name(24, 'N');
+  SaveAs(*layout, name);
+  EXPECT_FALSE(layout->SaveOk);
+  EXPECT_TRUE(Shown("保存格式档失败"_gb));
+  EXPECT_EQ(Row(name), "");
+  EXPECT_NE(LoadMyFormFromFile(LocalFile(*layout, name)).find("ExLabel0"), std::string::npos);
+}
+
+// Two users save one format at once: the one who locks first wins; the other's design is
+// in the local copy, which can be loaded and saved over knowingly.
+TEST_F(VRBaseFmtStorageTest, OfTwoSavesAtOnceOneWinsAndTheOtherKeepsItsLocalCopy) {
+  TfrmLayoutTest* first = Layout();
+  SaveAs(*first, "Shared");
+  first->SetName("frmLayoutTestA");  // two layouts of one option form at once
+  TfrmLayoutTest* second = Loaded("Shared");
+  second->SetName("frmLayoutTestB");
+  Redesign(*first, 50);
+  Redesign(*second, 60);
+  dialogs_.Clear();
+  bool raced = false;
+  TDialogResponder recorder = SetDialogResponder(nullptr);
+  SetDialogResponder([&](TDialogRequest& request) {
+    if (!raced && request.Text.find("已经存在"_gb) != std::string::npos) {
+      raced = true;  // the second user is asked; meanwhile the first one saves
+      SetDialogResponder(recorder);
+      dialogs_.Answer(mbYes);
+      dialogs_.Answer(mbYes);
+      first->nuSaveClick(first);
+      return mbYes;
+    }
+    return recorder(request);
+  });
+  dialogs_.Answer(mbYes);
+  second->nuSaveClick(second);
+  SetDialogResponder(recorder);
+  EXPECT_TRUE(raced);
+  EXPECT_TRUE(first->Saved);
+  EXPECT_FALSE(second->Saved);
+  EXPECT_TRUE(Shown("锁定格式档失败"_gb));
+  EXPECT_NE(Row("Shared").find("Left = 50"), std::string::npos);
+  EXPECT_NE(LoadMyFormFromFile(LocalFile(*second, "Shared")).find("Left = 60"), std::string::npos);
+
+  TfrmLayoutTest* third = Layout();
+  dialogs_.Answer(mbYes);              // load the local copy?
+  dialogs_.Answer(mbOK, "Shared");     // which one
+  third->nuLoadLocClick(third);
+  EXPECT_EQ(dynamic_cast<TControl*>(third->FindComponent("txtTA001"))->Left(), 60);
+  EXPECT_EQ(third->ExtNames->Text(), "ExLabel0\r\n");
+  third->FormatName = "Shared";
+  dialogs_.Answer(mbYes);
+  dialogs_.Answer(mbYes);  // overwrite, knowingly
+  third->nuSaveClick(third);
+  EXPECT_TRUE(third->Saved);
+  EXPECT_NE(Row("Shared").find("Left = 60"), std::string::npos);
+}
+
+// ---- the name prompt ---------------------------------------------------------------------
+
+TEST_F(VRBaseFmtStorageTest, TheNamePromptRefusesNewAndLongNamesAndAsksAboutABlankOne) {
+  TfrmLayoutTest* layout = Layout();
+  EXPECT_EQ(layout->NameMaxLength, 20);
+  // Answers in order: input dialogs get a value, message boxes none.
+  using Answer = std::pair<TMsgDlgBtn, std::optional<std::string>>;
+  struct Case {
+    std::vector<Answer> answers;
+    bool result;
+    std::string name;
+    std::vector<std::string> warnings;
+  };
+  const std::string twenty(20, 'x'), twentyOne(21, 'x');
+  const std::string gbTen = "标准格式标准格式标准"_gb;  // ten characters, 20 bytes
+  const std::nullopt_t box = std::nullopt;
+  const Case cases[] = {
+      {{{mbOK, "<new>"}, {mbOK, box}, {mbOK, "A"}}, true, "A", {"请输入一个新的凭证格式档名称"_gb}},
+      {{{mbCancel, "A"}}, false, "", {}},
+      {{{mbOK, twenty}}, true, twenty, {}},
+      {{{mbOK, gbTen}}, true, gbTen, {}},
+      {{{mbOK, twentyOne}, {mbOK, box}, {mbOK, "B"}}, true, "B", {"自定单据格式名称不可大于 20 码"_gb}},
+      {{{mbOK, ""}, {mbYes, box}}, true, "", {"当前的凭证格式档名称为空白"_gb}},
+      {{{mbOK, ""}, {mbNo, box}, {mbOK, "C"}}, true, "C", {"当前的凭证格式档名称为空白"_gb}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(*c.answers.front().second);
+    dialogs_.Clear();
+    for (const auto& [button, value] : c.answers) {
+      if (value) dialogs_.Answer(button, *value);
+      else dialogs_.Answer(button);
+    }
+    std::string name;
+    EXPECT_EQ(layout->AskFormatName(name, "cap", "prompt"), c.result);
+    if (c.result) {
+      EXPECT_EQ(name, c.name);
+    }
+    for (const std::string& w : c.warnings) EXPECT_TRUE(Shown(w)) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(dialogs_.Count(), static_cast<int>(c.answers.size()));
+    EXPECT_EQ(dialogs_.PendingAnswers(), 0);
+  }
+}
+
+TEST_F(VRBaseFmtStorageTest, CancellingTheNamePromptStoresNothing) {
+  TfrmLayoutTest* layout = Layout();
+  dialogs_.Answer(mbYes);
+  dialogs_.Answer(mbCancel, "X");
+  layout->nuSaveClick(layout);
+  EXPECT_FALSE(layout->Saved);
+  EXPECT_EQ(layout->FormatName, "<New>");
+  EXPECT_EQ(Row("X"), "");
+}
+
+// A Big5 user's fonts and texts are stored as GB2312 and come back as Big5.
+TEST_F(VRBaseFmtStorageTest, ABig5DesignIsStoredAsGb2312AndLoadsBackAsBig5) {
+  UseBig5Interface();
+  TfrmLayoutTest* layout = Layout();
+  Redesign(*layout);
+  auto* label = dynamic_cast<TQRLabel*>(layout->FindComponent("ExLabel0"));
+  label->SetCaption(Utf8ToCP("維修", cp::Big5));
+  label->Font()->SetCharset(CHINESEBIG5_CHARSET);
+  SaveAs(*layout, Utf8ToCP("標準", cp::Big5));
+  ASSERT_TRUE(layout->Saved) << ::testing::PrintToString(Texts());
+  const std::string row = Row("标准"_gb);
+  EXPECT_NE(row.find("GB2312_CHARSET"), std::string::npos) << row;
+  EXPECT_EQ(row.find("CHINESEBIG5_CHARSET"), std::string::npos);
+  EXPECT_NE(row.find("维修"_gb), std::string::npos);
+  layout->Free();
+  TfrmLayoutTest* again = Loaded("标准"_gb);  // names are kept in the source character set
+  auto* loaded = dynamic_cast<TQRLabel*>(again->FindComponent("ExLabel0"));
+  ASSERT_NE(loaded, nullptr) << ::testing::PrintToString(Texts());
+  EXPECT_EQ(loaded->Caption(), Utf8ToCP("維修", cp::Big5));
+  EXPECT_EQ(loaded->Font()->Charset(), CHINESEBIG5_CHARSET);
+}
+
+// ---- file names ----------------------------------------------------------------------------
+
+TEST_F(VRBaseFmtStorageTest, LocalFileNamesLieInTheFormatFolder) {
+  TfrmLayoutTest* layout = Layout();
+  const std::string data = layout->RootDir + "C_DATA\\";
+  struct Case {
+    std::string name;
+    bool ok;
+    std::string file;
+  };
+  const Case cases[] = {
+      {" A ", true, data + "TfrmLayoutTest_A.dat"},
+      {"", true, data + "TfrmLayoutTest.dat"},
+      {"标准"_gb, true, data + "TfrmLayoutTest_" + "标准"_gb + ".dat"},
+      {Utf8ToCP("許", cp::Big5), true, data + "TfrmLayoutTest_" + Utf8ToCP("許", cp::Big5) + ".dat"},  // trail byte 0x5C
+      {"..\\..\\x", false, ""},
+      {"a/b", false, ""},
+      {"c:x", false, ""},
+      {"a\x01" "b", false, ""},
+      {"a\tb", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string file;
+    EXPECT_EQ(layout->GetLocalFormatFileName(c.name, file), c.ok) << c.name;
+    EXPECT_EQ(file, c.file) << c.name;
+  }
+  OptionForm()->RTBuilderDataPath = work_ + "formats\\";
+  std::string file;
+  EXPECT_TRUE(layout->GetLocalFormatFileName("A", file));
+  EXPECT_EQ(file, work_ + "formats\\TfrmLayoutTest_A.dat");
+}
+
+TEST_F(VRBaseFmtStorageTest, OnABig5InterfaceLocalAndBackgroundNamesCarryTheirMarks) {
+  UseBig5Interface();
+  TfrmLayoutTest* layout = Layout();
+  std::string file;
+  ASSERT_TRUE(layout->GetLocalFormatFileName(" A ", file));
+  EXPECT_EQ(file, layout->RootDir + "C_DATA\\CHT_TfrmLayoutTest_A.dat");
+  for (auto [style, name] : {std::pair{0, "CHT_LAYOUTTEST.emf"}, {1, "CHT_LAYOUTTESTF.emf"}, {2, "CHT_LAYOUTTESTH.emf"}}) {
+    layout->QuickRep1->SetPageStyle(style);
+    layout->GetBackgroundFileName(file);
+    EXPECT_EQ(file, layout->RootDir + "C_DATA\\" + name);
+  }
+}
+
+TEST_F(VRBaseFmtStorageTest, WithoutABig5InterfaceThereIsNoBackgroundPicture) {
+  TfrmLayoutTest* layout = Layout();
+  std::string file = "x";
+  layout->GetBackgroundFileName(file);
+  EXPECT_EQ(file, "");
+}
+
+// A background that does not convert is ignored, with a line in the alert log.
+TEST_F(VRBaseFmtStorageTest, ABackgroundThatDoesNotConvertIsIgnored) {
+  UseBig5Interface();
+  TfrmLayoutTest* layout = Layout();
+  std::string file;
+  layout->GetBackgroundFileName(file);
+  std::ofstream(ToLocalPath(file), std::ios::binary) << "not a metafile";
+  layout->SetFormatName("<New>");
+  Application->ProcessMessages();
+  EXPECT_TRUE(layout->QuickRep1->Background() == nullptr || layout->QuickRep1->Background()->Empty());
+}
+
+// ---- damaged and hostile formats -------------------------------------------------------------
+
+TEST_F(VRBaseFmtStorageTest, DamagedAndHostileFormatsShowOpenErrorAndChangeNothing) {
+  const std::string head = "inherited frmLayoutTest: TfrmLayoutTest\n inherited QuickRep1: TQuickRep\n";
+  const std::string group = "  inherited QRGroup1: TQRGroup\n";
+  const std::string tail = "  end\n end\nend\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"parse error", head + "  Left = 'open\n" + tail, "Open Standard DFM error"},
+      {"truncated", head + group + "   inherited txtTA001: TQRDBText\n    Left = 5", "Open Standard DFM error"},
+      {"unknown class", head + group + "   object Ex1: TNoSuchControl\n   end\n" + tail, "TNoSuchControl not found"},
+      {"socket at the top", "inherited frmLayoutTest: TfrmLayoutTest\n object Sock: TSocketConnection\n end\nend\n",
+       "may not be created"},
+      {"socket in the report", head + group + "   object Sock: TSocketConnection\n   end\n" + tail,
+       "TSocketConnection"},
+      {"a data set", "inherited frmLayoutTest: TfrmLayoutTest\n inherited ClientDataSet1: TClientDataSet\n"
+                     "  ProviderName = 'x'\n end\nend\n",
+       "ClientDataSet1 may not be changed"},
+      {"a data set moved in", head + "  inherited ClientDataSet1: TClientDataSet\n  ProviderName = 'x'\n  end\n end\nend\n",
+       "ClientDataSet1 may not be changed"},
+      {"a form handler", head + group + "   inherited txtTA001: TQRDBText\n    OnPrint = FormClose\n   end\n" + tail,
+       "FormClose may not be bound"},
+      {"a wrong signature",
+       head + group + "   inherited txtTA001: TQRDBText\n    OnPrint = QuickRep1StartPage\n   end\n" + tail,
+       "does not fit"},
+      {"a reference outside", head + group + "   inherited txtTA001: TQRDBText\n    DataSet = frmQxtLayoutHost\n   end\n" +
+                                  tail,
+       "frmQxtLayoutHost is not a component"},
+      {"created outside",
+       "inherited frmLayoutTest: TfrmLayoutTest\n inherited memoChCapital: TMemo\n  object L: TQRLabel\n  end\n"
+       " end\nend\n",
+       "may not be created"},
+      {"bad value after good",
+       head + group + "   inherited txtTA002: TQRDBText\n    Top = 77\n   end\n   inherited txtTA001: TQRDBText\n"
+                      "    Left = 'abc'\n   end\n" + tail,
+       "Can not read DFM data"},
+  };
+  TfrmLayoutTest* fresh = Layout();
+  fresh->SetName("frmLayoutBuiltIn");
+  auto body = [](std::vector<std::string> lines) {  // without the root's own header
+    lines.erase(lines.begin());
+    return lines;
+  };
+  const std::vector<std::string> builtIn = body(Lines(*fresh));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StoreRow(c.what, SplitLines(c.text));
+    const std::string row = Row(c.what);
+    dialogs_.Clear();
+    TfrmLayoutTest* layout = Loaded(c.what);
+    ASSERT_EQ(dialogs_.Count(), 1) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(dialogs_.Last().Caption, "Open Error");
+    EXPECT_NE(dialogs_.Last().Text.find(c.reason.substr(0, 40)), std::string::npos) << dialogs_.Last().Text;
+    EXPECT_LE(dialogs_.Last().Text.size(), 79u);
+    EXPECT_EQ(body(Lines(*layout)), builtIn);
+    EXPECT_EQ(layout->ComponentCount(), fresh->ComponentCount());
+    EXPECT_EQ(layout->ExtNames->Count(), 0);
+    EXPECT_EQ(Row(c.what), row);
+    layout->Free();
+  }
+}
+
+// ---- the read policy on its own ---------------------------------------------------------------
+
+TEST(FormPolicyFilter, TheFilterKeepsTheNamedBlocksAndDropsTheRootsOwnLines) {
+  const std::vector<std::string> lines = {
+      "inherited F: TF",  "  Caption = 'x'", "  Items = <",     "    item",         "      A = 1",
+      "    end>",         "  inherited QuickRep1: TQuickRep", "    Left = 1", "    object L: TQRLabel",
+      "    end",          "  end",           "  inherited ClientDataSet1: TClientDataSet", "    ProviderName = 'y'",
+      "  end",            "end"};
+  const std::vector<std::string> kept = {"inherited F: TF", "  inherited QuickRep1: TQuickRep", "    Left = 1",
+                                         "    object L: TQRLabel", "    end", "  end", "end"};
+  EXPECT_EQ(GetMyNeedProp(lines, {"QuickRep1", "memoChCapital"}), kept);
+}
+
+}  // namespace
