@@ -1,0 +1,5 @@
+inherited frmVRBaseFmt: TfrmVRBaseFmt
+inherited ClientDataSet1: TClientDataSet
+ProviderName = 'x'
+end
+end
