@@ -255,8 +255,8 @@ void TfrmVRBaseFmt::nuSaveClick(TObject* sender) {
 }
 
 void TfrmVRBaseFmt::nuSaveAsClick(TObject*) {
+  std::string name, classKey;
   try {
-    std::string name, classKey;
     if (!AskFormatName(name, S::LangText(*this, "SaveAsFormat", "另存凭证格式档"_gb),
                        S::LangText(*this, "SaveAsFormatName", "凭证格式档名称"_gb)))
       return;
@@ -266,7 +266,13 @@ void TfrmVRBaseFmt::nuSaveAsClick(TObject*) {
     if (!SaveOk) return;
     FormatName = name;
     S::Inform(*this, S::LangText(*this, "SaveAsFormatOK", "另存格式档成功，当前的格式档名称变为："_gb) + ConvertText(FormatName));
+  } catch (const EAbort&) {
   } catch (const Exception&) {
+    // A save-as that fails on the way is told, and the design kept in the local copy.
+    try {
+      S::RefuseSave(*this, S::LangText(*this, "SaveFormatError", "保存失败，请检查数据库的设置是否有错!"_gb), name);
+    } catch (const Exception&) {
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/classes/FormPolicy.h"
+#include "platform/sqlbuilder/VRSQLBuilder.h"
 #include "platform/sys/FormFiles.h"
 #include "platform/sys/Paths.h"
 #include "platform/text/Gb.h"
@@ -24,6 +25,26 @@ std::vector<std::string> SplitLines(const std::string& text) {
     at = end + 1;
   }
   return lines;
+}
+
+// The test layout with an SQL builder of its own, as the layouts that extend their SQL have.
+class TfrmBuilderLayout : public TfrmLayoutTest {
+  QX_CLASS(TfrmBuilderLayout, TfrmLayoutTest)
+  using TfrmLayoutTest::TfrmLayoutTest;
+  void AfterConstruction() override {
+    SQLReBuilder = new TVRSQLBuilder(this);
+    SQLReBuilder->SetName("SQLReBuilder");
+    TfrmLayoutTest::AfterConstruction();
+  }
+  TVRSQLBuilder* SQLReBuilder = nullptr;
+};
+
+inline TClass TfrmBuilderLayout::StaticClass() {
+  static const TClassInfo info(std::type_identity<TfrmBuilderLayout>{}, "TfrmBuilderLayout");
+  return &info;
+}
+inline void TfrmBuilderLayout::Publish(TPublisher<TfrmBuilderLayout>& p) {
+  p.Field("SQLReBuilder", &TfrmBuilderLayout::SQLReBuilder);
 }
 
 class VRBaseFmtStorageTest : public LayoutFixture {
@@ -60,9 +81,12 @@ class VRBaseFmtStorageTest : public LayoutFixture {
   std::string Version(const std::string& name) { return Row(name).substr(0, Row(name).find('|')); }
   // Stores `lines` as the format `name`, as a client of any kind could.
   void StoreRow(const std::string& name, const std::vector<std::string>& lines) {
+    StoreRowOf(kClassKey, name, lines);
+  }
+  void StoreRowOf(const std::string& classKey, const std::string& name, const std::vector<std::string>& lines) {
     std::vector<Variant> values(lines.begin(), lines.end());
     std::vector<Variant> args = {Variant(0), Variant::Of(values),
-                                 Variant::Of({"DEMO", "DS", "", kClassKey, name, "", ""}), Variant(0)};
+                                 Variant::Of({"DEMO", "DS", "", classKey, name, "", ""}), Variant(0)};
     ASSERT_EQ(OleCall(OptionForm()->AppServer, "RunInsUpdSQL", args).AsInteger(), 1);
   }
   void Sql(const std::string& sql) {
@@ -205,6 +229,17 @@ TEST_F(VRBaseFmtStorageTest, ARefusedInsertWarnsAndWritesTheLocalCopy) {
   EXPECT_NE(LoadMyFormFromFile(LocalFile(*layout, name)).find("ExLabel0"), std::string::npos);
 }
 
+TEST_F(VRBaseFmtStorageTest, AFailedSaveAsWarnsAndWritesTheLocalCopy) {
+  TfrmLayoutTest* layout = Layout();
+  Redesign(*layout);
+  Sql("DROP TABLE WARRANT");  // every call on formats fails
+  dialogs_.Answer(mbOK, "S2");
+  layout->nuSaveAsClick(layout);
+  EXPECT_TRUE(Shown("保存失败"_gb)) << ::testing::PrintToString(Texts());
+  EXPECT_EQ(layout->FormatName, "<New>");
+  EXPECT_NE(LoadMyFormFromFile(LocalFile(*layout, "S2")).find("ExLabel0"), std::string::npos);
+}
+
 // Two users save one format at once: the one who locks first wins; the other's design is
 // in the local copy, which can be loaded and saved over knowingly.
 TEST_F(VRBaseFmtStorageTest, OfTwoSavesAtOnceOneWinsAndTheOtherKeepsItsLocalCopy) {
@@ -251,6 +286,42 @@ TEST_F(VRBaseFmtStorageTest, OfTwoSavesAtOnceOneWinsAndTheOtherKeepsItsLocalCopy
   third->nuSaveClick(third);
   EXPECT_TRUE(third->Saved);
   EXPECT_NE(Row("Shared").find("Left = 60"), std::string::npos);
+}
+
+TEST_F(VRBaseFmtStorageTest, TheBuildersCounterAndRelationTablesAreStoredWithTheLayout) {
+  auto* layout = ConnectedLayout<TfrmBuilderLayout>();
+  layout->StartDesign(true);
+  layout->SQLReBuilder->SetMaxComponentNum(3);
+  auto* table = static_cast<TVRRelationTable*>(layout->SQLReBuilder->RelationTables()->Add());
+  table->SetTableName("COPMA");
+  table->Links()->Add("A.TA004=MA001");
+  dialogs_.Answer(mbYes);
+  dialogs_.Answer(mbOK, "B1");
+  layout->nuSaveClick(layout);
+  ASSERT_TRUE(layout->Saved) << ::testing::PrintToString(Texts());
+  layout->Free();
+  auto* again = ConnectedLayout<TfrmBuilderLayout>();
+  again->SetFormatName("B1");
+  Application->ProcessMessages();
+  EXPECT_EQ(again->SQLReBuilder->MaxComponentNum(), 3);
+  ASSERT_EQ(again->SQLReBuilder->RelationTables()->Count(), 1);
+  auto* loaded = static_cast<TVRRelationTable*>(again->SQLReBuilder->RelationTables()->Items(0));
+  EXPECT_EQ(loaded->TableName(), "COPMA");
+  EXPECT_EQ(loaded->Links()->Text(), "A.TA004=MA001\r\n");
+}
+
+TEST_F(VRBaseFmtStorageTest, ARelationTableThatIsNoIdentifierIsRefused) {
+  StoreRowOf("TfrmBuilderLayout", "bad table",
+             {"inherited frmLayoutTest: TfrmBuilderLayout", "inherited SQLReBuilder: TVRSQLBuilder",
+              "MaxComponentNum = 9", "RelationTables = <", "item", "TableName = 'COPMA; DROP TABLE WARRANT'",
+              "end>", "end", "end"});
+  auto* layout = ConnectedLayout<TfrmBuilderLayout>();
+  layout->SetFormatName("bad table");
+  Application->ProcessMessages();
+  ASSERT_EQ(dialogs_.Count(), 1);
+  EXPECT_EQ(dialogs_.Last().Caption, "Open Error");
+  EXPECT_EQ(layout->SQLReBuilder->MaxComponentNum(), 0) << "all or nothing";
+  EXPECT_EQ(layout->SQLReBuilder->RelationTables()->Count(), 0);
 }
 
 // ---- the name prompt ---------------------------------------------------------------------
