@@ -9,6 +9,9 @@
 #include <fstream>
 #include <utility>
 
+#include "platform/sys/Paths.h"
+#include "platform/text/Dbcs.h"
+
 namespace {
 
 std::string LoaderError(const std::string& what) {
@@ -95,4 +98,10 @@ bool MemoryFileMapped(std::string_view name) {
   while (std::getline(maps, line))
     if (line.find(wanted) != std::string::npos) return true;
   return false;
+}
+
+std::string LibraryFilePath(std::string_view path) {
+  std::string local = ToLocalPath(path);
+  if (DbcsUpper(ExtractFileExt(local)) == ".DLL") local = ChangeFileExt(local, ".so");
+  return local;
 }

@@ -47,6 +47,10 @@ class TDynamicLibrary {
   std::string unloadError_;
 };
 
+// A library named in Windows form as the loader finds it: mapped through ToLocalPath, a
+// ".dll" (any case) naming the ".so" beside it.
+std::string LibraryFilePath(std::string_view path);
+
 // True when a memory file of this name is mapped into the process (a library loaded
 // from bytes and not yet unloaded).
 bool MemoryFileMapped(std::string_view name);

@@ -23,7 +23,10 @@ TModalResult DialogButtonResult(TMsgDlgBtn button);
 
 // PrinterSetup: the report package's printer set-up dialog, which also asks the dialog
 // responder when no modal responder is installed.
-enum class TDialogKind { Message, Input, PrinterSetup };
+// DesignAlign, DesignSize, DesignScale: the run-time designer's dialogs; Value holds the
+// choices as comma-separated numbers ("h,v"; "widthMode,width,heightMode,height";
+// "percent"), which the responder may change before it answers mbOK.
+enum class TDialogKind { Message, Input, PrinterSetup, DesignAlign, DesignSize, DesignScale };
 
 struct TDialogButton {
   TMsgDlgBtn Button;

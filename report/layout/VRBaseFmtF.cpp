@@ -5,6 +5,7 @@
 #include "platform/automation/Automation.h"
 #include "platform/qrep/QRPrntr.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/sqlbuilder/VRSQLBuilder.h"
 #include "report/layout/VRPreviewF.h"
 #include "report/options/BaseGene.h"
 #include "report/options/VRBaseOptF.h"
@@ -39,6 +40,32 @@ QX_PUBLISHED(TfrmVRBaseFmt) {
   p.Field("dsBarCode", &TfrmVRBaseFmt::dsBarCode);
   p.Field("PopupMenu1", &TfrmVRBaseFmt::PopupMenu1);
   p.Field("memoChCapital", &TfrmVRBaseFmt::memoChCapital);
+  p.Field("DreamDesigner1", &TfrmVRBaseFmt::DreamDesigner1);
+  p.Field("SQLReBuilder", &TfrmVRBaseFmt::SQLReBuilder);
+  p.Field("ShowObjectInsp1", &TfrmVRBaseFmt::ShowObjectInsp1);
+  p.Field("mnuDOCtoEMF", &TfrmVRBaseFmt::mnuDOCtoEMF);
+  p.Field("nuAlignToGrid", &TfrmVRBaseFmt::nuAlignToGrid);
+  p.Field("nuBringToFront", &TfrmVRBaseFmt::nuBringToFront);
+  p.Field("nuSendToBack", &TfrmVRBaseFmt::nuSendToBack);
+  p.Field("nuAlignSelected", &TfrmVRBaseFmt::nuAlignSelected);
+  p.Field("nuSize", &TfrmVRBaseFmt::nuSize);
+  p.Field("sss1", &TfrmVRBaseFmt::sss1);
+  p.Field("miDel", &TfrmVRBaseFmt::miDel);
+  p.Method<&TfrmVRBaseFmt::DreamDesigner1ActiveChanged>("DreamDesigner1ActiveChanged");
+  p.Method<&TfrmVRBaseFmt::DreamDesigner1DragOver>("DreamDesigner1DragOver");
+  p.Method<&TfrmVRBaseFmt::DreamDesigner1DragDrop>("DreamDesigner1DragDrop");
+  p.Method<&TfrmVRBaseFmt::DreamDesigner1DeleteComponent>("DreamDesigner1DeleteComponent");
+  p.Method<&TfrmVRBaseFmt::DreamDesigner1ShowProperty>("DreamDesigner1ShowProperty");
+  p.Method<&TfrmVRBaseFmt::PopupMenu1Popup>("PopupMenu1Popup");
+  p.Method<&TfrmVRBaseFmt::miDelClick>("miDelClick");
+  p.Method<&TfrmVRBaseFmt::ShowObjectInsp1Click>("ShowObjectInsp1Click");
+  p.Method<&TfrmVRBaseFmt::mnuDOCtoEMFClick>("mnuDOCtoEMFClick");
+  p.Method<&TfrmVRBaseFmt::nuAlignToGridClick>("nuAlignToGridClick");
+  p.Method<&TfrmVRBaseFmt::nuBringToFrontClick>("nuBringToFrontClick");
+  p.Method<&TfrmVRBaseFmt::nuSendToBackClick>("nuSendToBackClick");
+  p.Method<&TfrmVRBaseFmt::nuAlignSelectedClick>("nuAlignSelectedClick");
+  p.Method<&TfrmVRBaseFmt::nuSizeClick>("nuSizeClick");
+  p.Method<&TfrmVRBaseFmt::sss1Click>("sss1Click");
 }
 
 namespace {
@@ -84,6 +111,7 @@ void TfrmVRBaseFmt::FormCreate(TObject* sender) {
   MoneyWords[15] = Trim(MoneyWords[15]);
   delete ExtNames;
   ExtNames = new TStringList();
+  DreamDesigner1->SetAllowedActions(DreamDesigner1->AllowedActions() + TAllowedActions{atInsert});
 }
 
 void TfrmVRBaseFmt::FormDestroy(TObject*) {
@@ -371,14 +399,6 @@ bool TfrmVRBaseFmt::SendHeldPrintCounts() {
 
 void TfrmVRBaseFmt::DropHeldPrintCounts() { heldCounts_.clear(); }
 
-// ---- design -----------------------------------------------------------------------
-
-void TfrmVRBaseFmt::StartDesign(bool) {
-  BeforeDesign();
-  SetWindowState(wsMaximized);
-  NameMaxLength = GetFormatNameMaxLength();
-}
-
 // ---- application server -------------------------------------------------------------
 
 Variant TfrmVRBaseFmt::ServerObject() const {
@@ -457,18 +477,5 @@ void TfrmVRBaseFmt::AddReceiverPage(const std::string& table, const std::string&
 
 // ---- hooks of the features that fill them ---------------------------------------------
 
-void TfrmVRBaseFmt::GetExtConditionValues(std::string& text) { text.clear(); }
 void TfrmVRBaseFmt::BeforeDesign() {}
-bool TfrmVRBaseFmt::CheckSQLInfo(const TSQLParts&) { return false; }
-bool TfrmVRBaseFmt::IsSQLNull() { return true; }
-void TfrmVRBaseFmt::SetSQLInfo(const TSQLParts&, bool) {}
-void TfrmVRBaseFmt::InitVRInfo(const std::string&, const std::string&, const std::string&, const std::string&,
-                               const std::string&) {}
-void TfrmVRBaseFmt::RunJoinDesigner() {}
-void TfrmVRBaseFmt::SetupExtBarcode(TComponent*) {}
-void TfrmVRBaseFmt::SetupExtDBText(TComponent*) {}
-void TfrmVRBaseFmt::SetupExtLabel(TComponent*) {}
-void TfrmVRBaseFmt::GetDBTextFieldList(TComponent*&, std::string&) {}
-void TfrmVRBaseFmt::ApplyExtendedSQL(const Variant&, Variant&) {}
-bool TfrmVRBaseFmt::SQLBuilderInUse() { return false; }
 void TfrmVRBaseFmt::HideBuilderColumns() {}

@@ -54,6 +54,69 @@ inherited frmVRBaseFmt: TfrmVRBaseFmt
     DataSet = ClientDataSet1
   end
   object PopupMenu1: TPopupMenu
+    OnPopup = PopupMenu1Popup
+    object ShowObjectInsp1: TMenuItem
+      Caption = '显示元件检示器'
+      OnClick = ShowObjectInsp1Click
+    end
+    object mnuDOCtoEMF: TMenuItem
+      Caption = 'Word doc转emf图档'
+      OnClick = mnuDOCtoEMFClick
+    end
+    object N1: TMenuItem
+      Caption = '-'
+    end
+    object nuAlignToGrid: TMenuItem
+      Caption = '对齐格线'
+      OnClick = nuAlignToGridClick
+    end
+    object nuBringToFront: TMenuItem
+      Caption = '提至上一层'
+      OnClick = nuBringToFrontClick
+    end
+    object nuSendToBack: TMenuItem
+      Caption = '移至下一层'
+      OnClick = nuSendToBackClick
+    end
+    object N5: TMenuItem
+      Caption = '-'
+    end
+    object nuAlignSelected: TMenuItem
+      Caption = '元件对齐'
+      OnClick = nuAlignSelectedClick
+    end
+    object nuSize: TMenuItem
+      Caption = '大小'
+      OnClick = nuSizeClick
+    end
+    object sss1: TMenuItem
+      Caption = '缩放'
+      OnClick = sss1Click
+    end
+    object miDel: TMenuItem
+      Caption = '删除(&Del)'
+      Enabled = False
+      OnClick = miDelClick
+    end
+    object N2: TMenuItem
+      Caption = '-'
+    end
+  end
+  object DreamDesigner1: TDreamDesigner
+    AllowedActions = [atSelect, atMove, atResize, atShow, atEdit]
+    PopupMenu = PopupMenu1
+    ShowEvents = False
+    SnapToGrid = True
+    StartStopKey = 16507
+    StoreChanges = True
+    OnActiveChanged = DreamDesigner1ActiveChanged
+    OnDeleteComponent = DreamDesigner1DeleteComponent
+    OnShowProperty = DreamDesigner1ShowProperty
+    OnDragOver = DreamDesigner1DragOver
+    OnDragDrop = DreamDesigner1DragDrop
+  end
+  object SQLReBuilder: TVRSQLBuilder
+    OwnerFmtClass = 'TfrmVRBaseFmt'
   end
   object memoChCapital: TMemo
     Left = 680

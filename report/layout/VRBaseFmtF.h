@@ -17,6 +17,7 @@
 #include "controls/QWForm.h"
 #include "platform/db/DB.h"
 #include "platform/db/DBClient.h"
+#include "platform/designer/DreamDesigner.h"
 #include "platform/qrep/QRCtrls.h"
 #include "platform/qrep/QRPrgres.h"
 #include "platform/qrep/QuickRpt.h"
@@ -32,6 +33,8 @@ class TfrmVRBaseOpt;
 class TfrmVRPreview;
 class TfrmVRConvPic;
 class TfrmVRSendOut;
+class TVRSQLBuilder;
+class TVRFieldProp;
 class TfrmEmailSubject;
 
 class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
@@ -59,9 +62,13 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   void InitVRInfo(const std::string& programId, const std::string& userId, const std::string& mainTable,
                   const std::string& database, const std::string& companyId) override;
   void RunJoinDesigner() override;
-  virtual void SetupExtBarcode(TComponent* component);
-  virtual void SetupExtDBText(TComponent* component);
-  virtual void SetupExtLabel(TComponent* component);
+  // Set up an extension component just created, named with the builder's next number.
+  virtual void SetupExtBarcode(const std::string& fieldName, const std::string& hint, std::string& compName,
+                               TComponent*& component);
+  virtual void SetupExtDBText(const std::string& fieldName, const std::string& hint, std::string& compName,
+                              TComponent*& component);
+  virtual void SetupExtLabel(const std::string& fieldName, const std::string& hint, std::string& compName,
+                             TComponent*& component);
   virtual void GetDBTextFieldList(TComponent*& owner, std::string& text);
   void ApplyExtendedSQL(const Variant& sql, Variant& result) override;
   // Binds the print event of a TQWQRDBText by its text type; other senders are ignored.
@@ -201,6 +208,30 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   // The designer: not active until it is built.
   virtual bool DesignerActive() const { return false; }
 
+  // ---- the designer and the extension fields (VRBaseFmtDesign.cpp)
+  void DreamDesigner1ActiveChanged(TObject* sender);
+  void DreamDesigner1DragOver(TObject* sender, TObject* source, TComponent* target, int x, int y, TDragState state,
+                              bool& accept);
+  void DreamDesigner1DragDrop(TObject* sender, TObject* source, TComponent* target, int x, int y);
+  void DreamDesigner1DeleteComponent(TObject* sender, TComponent* component);
+  void DreamDesigner1ShowProperty(TObject* sender, TComponent* component);
+  void CreateExtComponent(TObject* sender, TObject* source, TComponent* target, int x, int y);
+  void CanDropExtField(TObject* sender, TObject* source, bool& accept, TDragState state, int x, int y,
+                       TComponent* target);
+  void PopupMenu1Popup(TObject* sender);
+  void miDelClick(TObject* sender);
+  void ShowObjectInsp1Click(TObject* sender);
+  void mnuDOCtoEMFClick(TObject* sender);
+  void nuAlignToGridClick(TObject* sender);
+  void nuBringToFrontClick(TObject* sender);
+  void nuSendToBackClick(TObject* sender);
+  void nuAlignSelectedClick(TObject* sender);
+  void nuSizeClick(TObject* sender);
+  void sss1Click(TObject* sender);
+  // Switches off the extension components of `form` (the builder is not used).
+  void DisableExtComponents(TComponent* form);
+  TVRFieldProp* GetFieldProp(int tableIndex, int fieldIndex) const;
+
   // ---- components of the form resource
   TQuickRep* QuickRep1 = nullptr;
   TQRLabel* qrLostFocus = nullptr;
@@ -209,6 +240,11 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   TDataSource* dsBarCode = nullptr;
   TPopupMenu* PopupMenu1 = nullptr;
   TMemo* memoChCapital = nullptr;
+  TDreamDesigner* DreamDesigner1 = nullptr;
+  TVRSQLBuilder* SQLReBuilder = nullptr;
+  TMenuItem *ShowObjectInsp1 = nullptr, *mnuDOCtoEMF = nullptr, *nuAlignToGrid = nullptr, *nuBringToFront = nullptr,
+            *nuSendToBack = nullptr, *nuAlignSelected = nullptr, *nuSize = nullptr, *sss1 = nullptr,
+            *miDel = nullptr;
 
   // ---- fields
   std::string ProgramId, CompanyId, Database, UserId;
