@@ -67,4 +67,16 @@ TEST(DynamicLibrary, FromBytesEachCopyIsItsOwnAndLeavesNoMappingBehind) {
   EXPECT_FALSE(MemoryFileMapped("qx_copy_three"));
 }
 
+
+TEST(DynamicLibrary, AWindowsLibraryNameFindsTheSharedObjectBesideIt) {
+  struct Case {
+    const char* name;
+    const char* path;
+  } cases[] = {{"/opt/app/c_qwbin/JoinDesigner.dll", "/opt/app/c_qwbin/JoinDesigner.so"},
+               {"/opt/app/X.DLL", "/opt/app/X.so"},
+               {"/opt/app/libx.so", "/opt/app/libx.so"},
+               {"/opt/app/dll", "/opt/app/dll"}};
+  for (const Case& c : cases) EXPECT_EQ(LibraryFilePath(c.name), c.path) << c.name;
+}
+
 }  // namespace

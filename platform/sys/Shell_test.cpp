@@ -74,4 +74,19 @@ TEST_F(DesktopOpenerTest, NoOpenerOnThePathIsAFailure) {
   EXPECT_FALSE(ShellOpen("/tmp/x.pdf"));
 }
 
+
+TEST_F(DesktopOpenerTest, AProgramStartsInItsFolderWithItsArgumentsAsWritten) {
+  fs::path program = dir_ / "bin" / "prog.exe";
+  fs::create_directories(program.parent_path());
+  std::ofstream(program) << "#!/bin/sh\n"
+                            "{ pwd; printf '%s\\n' \"$#\" \"$@\"; } > args.tmp\n"
+                            "mv args.tmp args\n";
+  fs::permissions(program, fs::perms::owner_all);
+  ASSERT_TRUE(StartProgramIn(program.string(), {"a b", "$(echo x); echo y"}, dir_.string()));
+  EXPECT_EQ(Arguments(), dir_.string() + "\n2\na b\n$(echo x); echo y\n");
+
+  EXPECT_FALSE(StartProgramIn((dir_ / "bin" / "missing.exe").string(), {}, dir_.string()));
+  EXPECT_FALSE(StartProgramIn(program.string(), {}, (dir_ / "no folder").string()));
+}
+
 }  // namespace

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "foundation/LibStrsText.h"
 #include "platform/qrep/QwQRBarcode.h"
 #include "platform/qrep/QwQRCtrls.h"
 #include "platform/sqlbuilder/VRSQLBuilder.h"
 #include "platform/sys/DynLibs.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/Gb.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/DialogRecorder_testsupport.h"
@@ -360,6 +362,101 @@ TEST_F(VRJoinDesignerTest, EachFailureShowsItsDialogOnce) {
     form_->RunJoinDesigner();  // no option form to reach the server through
     EXPECT_EQ(Shown(dialogs), (std::vector<std::string>{"Create JoinDesigner Error"}));
   }
+}
+
+
+TEST_F(VRJoinDesignerTest, TheWordPictureProgramStartsInItsFolderWhenPresent) {
+  TDialogRecorder dialogs;
+  form_->mnuDOCtoEMF->Click();  // not installed: nothing happens
+  const std::filesystem::path program = root_ + "c_qwbin/wordpic.exe";
+  std::ofstream(program) << "#!/bin/sh\necho started > started.tmp && mv started.tmp started\n";
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  form_->mnuDOCtoEMF->Click();
+  const std::filesystem::path started = root_ + "c_qwbin/started";
+  for (int i = 0; i < 500 && !std::filesystem::exists(started); ++i) usleep(10000);
+  EXPECT_TRUE(std::filesystem::exists(started));
+  EXPECT_TRUE(dialogs.Dialogs().empty());
+}
+
+// Against the demo database: a relation that does not run is switched off by the join
+// designer, and a placed column of one that runs is selected and printed.
+class VRJoinDesignerDemoTest : public LayoutFixture {};
+
+TEST_F(VRJoinDesignerDemoTest, ARelationThatFailsIsSwitchedOffAndAnExtensionColumnPrints) {
+  auto* layout = ConnectedLayout<TfrmLayoutTest>();
+  const std::string root = work_ + "/root/";
+  std::filesystem::create_directories(root + "C_QWBIN");
+  std::filesystem::create_symlink(JOINDESIGNER_PATH, root + "C_QWBIN/JoinDesigner.so");
+  layout->RootDir = root;
+  TVRSQLBuilder* builder = layout->SQLReBuilder;
+  const char* relations[][3] = {{"CMSMV", "RMATA.TA009=MV001", "MV002"}, {"NOSUCHTABLE", "RMATA.TA004=NX001", "NX002"}};
+  for (const auto& relation : relations) {
+    auto* table = static_cast<TVRRelationTable*>(builder->RelationTables()->Add());
+    table->SetTableName(relation[0]);
+    TStringList links;
+    links.Add(relation[1]);
+    table->SetLinks(&links);
+    auto* field = static_cast<TVRFieldProp*>(builder->FieldProps()->Add());
+    field->SetTableIndex(table->Index());
+    field->SetFieldName(relation[2]);
+  }
+  const TSQLParts parts{"SELECT TA001,MQ002,TA002,MA002,TA010,TA031,TB004,TB007", "FROM $$RMATA RMATA",
+                        "LEFT JOIN $$RMATB RMATB ON TA001=TB001 AND TA002=TB002 LEFT JOIN $$CMSMQ CMSMQ ON "
+                        "TA001=MQ001 LEFT JOIN $$COPMA COPMA ON TA004=MA001",
+                        "", "", "ORDER BY TA001,TA002,TB003"};
+  layout->SetSQLInfo(parts, true);
+  layout->InitVRInfo("QXTR17", "DS", "RMATA", "DEMO", "DEMO");
+  layout->StartDesign(true);
+  TListView* list = static_cast<TListView*>(builder->Window()->FindComponent("lvExtending"));
+  for (int i = 0; i < 2; ++i) {
+    list->SetSelected(list->Items()->Item(i));
+    ASSERT_TRUE(layout->DreamDesigner1->DragDrop(list, layout->QRGroup1, 460, 2)) << i;
+  }
+  layout->DreamDesigner1->SetActive(false);
+
+  TDialogRecorder dialogs;
+  layout->RunJoinDesigner();
+  EXPECT_TRUE(dialogs.Dialogs().empty());
+  EXPECT_TRUE(builder->GetRelationTable(0)->Active());
+  EXPECT_FALSE(builder->GetRelationTable(1)->Active());
+
+  Variant sql;
+  layout->ApplyExtendedSQL(Variant(LayoutTestSQL()), sql);
+  ASSERT_EQ(layout->OpenData(sql), 1) << VarToStr(sql);
+  TClientDataSet* data = layout->ClientDataSet1;
+  EXPECT_EQ(data->FindField("RT2_NX002"), nullptr);
+  const std::vector<std::string> staff =
+      Column("SELECT MV002 FROM $$RMATA JOIN $$CMSMV ON TA009=MV001 WHERE TA001='" +
+                 data->FieldByName("TA001")->AsString() + "' AND TA002='" + data->FieldByName("TA002")->AsString() + "'",
+             "MV002");
+  ASSERT_EQ(staff.size(), 1u);
+  ASSERT_FALSE(staff[0].empty());
+  EXPECT_EQ(data->FieldByName("RT1_MV002")->AsString(), staff[0]) << "the staff member of the call";
+
+  const std::string name = CPToUtf8(data->FieldByName("RT1_MV002")->AsString(), cp::GB2312);
+  layout->QuickRep1->PrinterSettings()->SetOutputFile(printDir_ + "/ext.pdf");
+  layout->SetRunMode(1);
+  ASSERT_TRUE(layout->PrintReport());
+  const std::string text = PdfText(printDir_ + "/ext.pdf");
+  EXPECT_NE(text.find(name), std::string::npos) << text;
+  layout->Free();
+}
+
+
+TEST_F(VRJoinDesignerDemoTest, EndingDesignByItsKeyClosesTheDesignerOnTheOptionForm) {
+  auto* layout = ConnectedLayout<TfrmLayoutTest>();
+  TfrmQxtLayoutHost* options = OptionForm();
+  options->DesignFormat = layout;
+  options->SetEnabled(false);
+  layout->StartDesign(true);
+  ASSERT_TRUE(layout->DreamDesigner1->Active());
+  EXPECT_EQ(options->DesignFormat, layout) << "starting design closes nothing";
+  PressKey(layout, VK_F12, TShiftState{ssCtrl});
+  EXPECT_FALSE(layout->DreamDesigner1->Active());
+  EXPECT_EQ(options->DesignFormat, nullptr);
+  EXPECT_TRUE(options->Enabled());
+  EXPECT_FALSE(layout->Visible());
+  Application->ProcessMessages();  // the released design form goes
 }
 
 }  // namespace
