@@ -106,7 +106,9 @@ void TfrmVRBaseFmt::StartDesign(bool active) {
 
 void TfrmVRBaseFmt::DreamDesigner1ActiveChanged(TObject*) {
   if (DreamDesigner1->Active()) return;
-  if (TfrmVRBaseOpt* options = VoucherOptionForm()) options->CloseDesigner();
+  // An option form being freed ends design itself; it has nothing left to close.
+  TfrmVRBaseOpt* options = VoucherOptionForm();
+  if (options != nullptr && !options->HasState(csDestroying)) options->CloseDesigner();
 }
 
 // ---- drag and drop -------------------------------------------------------------------
@@ -149,7 +151,7 @@ void TfrmVRBaseFmt::CanDropExtField(TObject*, TObject* source, bool& accept, TDr
                                     TComponent* target) {
   accept = false;
   if (!IsBand(target)) return;
-  if (TListView* list = dynamic_cast<TListView*>(source)) {
+  if (TListView* list = DraggedListView(source)) {  // also through a drag object: never placed twice
     const TListItem* item = list->Selected();
     const TVRFieldProp* field =
         GetFieldProp(SubItemNumber(item, kBuilderSubTable), SubItemNumber(item, kBuilderSubField));
@@ -184,7 +186,8 @@ void TfrmVRBaseFmt::CreateExtComponent(TObject*, TObject* source, TComponent* ta
       bool barcode = false;
       if (const TVRFieldProp* field = GetFieldProp(t, f)) {
         // the column alias the extended select gives the field, so that it prints
-        fieldName = field->GetAsField(SQLReBuilder->GetRelationTable(t)->Alias());
+        const TVRRelationTable* table = SQLReBuilder->GetRelationTable(t);
+        fieldName = field->GetAsField(table ? table->Alias() : "RT" + std::to_string(t + 1));
         barcode = field->Kind() == 1;
       }
       std::string compName;

@@ -115,6 +115,8 @@ TEST_F(VRDesignTest, AFieldDroppedDeletedAndDroppedAgainGetsANewName) {
   EXPECT_TRUE(form_->DreamDesigner1->AllowedActions().Contains(atDelete));
 
   EXPECT_FALSE(form_->DreamDesigner1->DragOver(list, summary_, 12, 5)) << "a placed field is not dropped twice";
+  TDragObject viaObject(list);
+  EXPECT_FALSE(form_->DreamDesigner1->DragOver(&viaObject, summary_, 12, 5)) << "nor through a drag object";
 
   form_->DreamDesigner1->Select(text);
   form_->miDelClick(form_->miDel);
@@ -457,6 +459,16 @@ TEST_F(VRJoinDesignerDemoTest, EndingDesignByItsKeyClosesTheDesignerOnTheOptionF
   EXPECT_TRUE(options->Enabled());
   EXPECT_FALSE(layout->Visible());
   Application->ProcessMessages();  // the released design form goes
+}
+
+
+TEST_F(VRJoinDesignerDemoTest, AnOptionFormFreedWhileDesigningEndsDesignWithoutClosingItself) {
+  auto* layout = ConnectedLayout<TfrmLayoutTest>();
+  TfrmQxtLayoutHost* options = OptionForm();
+  options->DesignFormat = layout;
+  layout->StartDesign(true);
+  options->Free();  // its layout ends design on the way
+  Application->ProcessMessages();
 }
 
 }  // namespace
