@@ -186,7 +186,7 @@ void TfrmVRBaseFmt::CreateExtComponent(TObject*, TObject* source, TComponent* ta
       bool barcode = false;
       if (const TVRFieldProp* field = GetFieldProp(t, f)) {
         // the column alias the extended select gives the field, so that it prints
-        const TVRRelationTable* table = SQLReBuilder->GetRelationTable(t);
+        const TVRRelationTable* table = GetRelationTable(t);
         fieldName = field->GetAsField(table ? table->Alias() : "RT" + std::to_string(t + 1));
         barcode = field->Kind() == 1;
       }
@@ -291,6 +291,8 @@ void TfrmVRBaseFmt::DreamDesigner1ShowProperty(TObject*, TComponent* component) 
   else actions.Exclude(atDelete);
   DreamDesigner1->SetAllowedActions(actions);
 }
+
+TVRRelationTable* TfrmVRBaseFmt::GetRelationTable(int index) const { return SQLReBuilder->GetRelationTable(index); }
 
 TVRFieldProp* TfrmVRBaseFmt::GetFieldProp(int tableIndex, int fieldIndex) const {
   return SQLReBuilder->GetFieldProp(tableIndex, fieldIndex);

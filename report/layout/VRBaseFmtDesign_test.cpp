@@ -112,6 +112,9 @@ TEST_F(VRDesignTest, AFieldDroppedDeletedAndDroppedAgainGetsANewName) {
   EXPECT_EQ(ExtNames(), (std::vector<std::string>{"ExTxtRT1_MH0020"}));
   EXPECT_EQ(Field(0)->ComName(), "ExTxtRT1_MH0020");
   EXPECT_EQ(Field(0)->Placed(), 1);
+  EXPECT_EQ(form_->GetFieldProp(0, 0), Field(0));
+  EXPECT_EQ(form_->GetFieldProp(0, 2), nullptr);
+  EXPECT_EQ(form_->GetRelationTable(1), nullptr);
   EXPECT_TRUE(form_->DreamDesigner1->AllowedActions().Contains(atDelete));
 
   EXPECT_FALSE(form_->DreamDesigner1->DragOver(list, summary_, 12, 5)) << "a placed field is not dropped twice";

@@ -35,6 +35,7 @@ class TfrmVRConvPic;
 class TfrmVRSendOut;
 class TVRSQLBuilder;
 class TVRFieldProp;
+class TVRRelationTable;
 class TfrmEmailSubject;
 
 class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
@@ -230,6 +231,8 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   void sss1Click(TObject* sender);
   // Switches off the extension components of `form` (the builder is not used).
   void DisableExtComponents(TComponent* form);
+  // The builder's relation table and field of those indexes; null when there is none.
+  TVRRelationTable* GetRelationTable(int index) const;
   TVRFieldProp* GetFieldProp(int tableIndex, int fieldIndex) const;
 
   // ---- components of the form resource
