@@ -27,25 +27,17 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// The test layout with an SQL builder of its own, as the layouts that extend their SQL have.
+// The test layout under a class key of its own; its SQL builder is the base form's.
 class TfrmBuilderLayout : public TfrmLayoutTest {
   QX_CLASS(TfrmBuilderLayout, TfrmLayoutTest)
   using TfrmLayoutTest::TfrmLayoutTest;
-  void AfterConstruction() override {
-    SQLReBuilder = new TVRSQLBuilder(this);
-    SQLReBuilder->SetName("SQLReBuilder");
-    TfrmLayoutTest::AfterConstruction();
-  }
-  TVRSQLBuilder* SQLReBuilder = nullptr;
 };
 
 inline TClass TfrmBuilderLayout::StaticClass() {
   static const TClassInfo info(std::type_identity<TfrmBuilderLayout>{}, "TfrmBuilderLayout");
   return &info;
 }
-inline void TfrmBuilderLayout::Publish(TPublisher<TfrmBuilderLayout>& p) {
-  p.Field("SQLReBuilder", &TfrmBuilderLayout::SQLReBuilder);
-}
+inline void TfrmBuilderLayout::Publish(TPublisher<TfrmBuilderLayout>&) {}
 
 class VRBaseFmtStorageTest : public LayoutFixture {
  protected:
