@@ -2,6 +2,7 @@
 
 #include "platform/classes/Strings.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/text/Dbcs.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
@@ -11,37 +12,26 @@ namespace {
 
 constexpr std::size_t kMaxIdentifier = 64;
 
-bool IdentChar(char c, bool first) {
-  const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-  return letter || (!first && c >= '0' && c <= '9');
-}
-
 void CheckIdentifier(const std::string& text, const char* what, bool qualified = false, bool emptyOk = false) {
   if (emptyOk && text.empty()) return;
   if (!IsSqlIdentifier(text, qualified))
     throw EConvertError(std::string(what) + " '" + text + "' is not a plain identifier");
 }
 
-std::string TrimText(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // `sql` with `part` (trimmed; never empty) replaced once, at its first or last occurrence.
 std::string ReplaceOnce(const std::string& sql, const std::string& part, const std::string& by, bool last) {
-  const std::string anchor = TrimText(part);
+  const std::string anchor = Trim(part);
   if (anchor.empty() || anchor == by) return sql;
-  const std::size_t at = last ? sql.rfind(anchor) : sql.find(anchor);
+  const std::size_t at = last ? DbcsFindLast(sql, anchor) : DbcsFind(sql, anchor);
   if (at == std::string::npos) return sql;
   return sql.substr(0, at) + by + sql.substr(at + anchor.size());
 }
 
 // "A.TA004=MA001" into its two sides, both checked.
 std::pair<std::string, std::string> LinkSides(const std::string& link) {
-  const std::size_t eq = link.find('=');
+  const std::size_t eq = DbcsFind(link, "=");
   if (eq == std::string::npos) throw EConvertError("The column pair '" + link + "' has no '='");
-  std::pair<std::string, std::string> sides{TrimText(link.substr(0, eq)), TrimText(link.substr(eq + 1))};
+  std::pair<std::string, std::string> sides{Trim(link.substr(0, eq)), Trim(link.substr(eq + 1))};
   CheckIdentifier(sides.first, "The column", true);
   CheckIdentifier(sides.second, "The column");
   return sides;
@@ -59,18 +49,10 @@ std::vector<std::string> SplitPacked(const std::string& text) {
 }  // namespace
 
 bool IsSqlIdentifier(const std::string& text, bool qualified) {
-  if (text.empty() || text.size() > kMaxIdentifier) return false;
-  bool first = true;
-  bool dotted = false;
-  for (char c : text) {
-    if (c == '.' && qualified && !first && !dotted) {
-      dotted = first = true;
-      continue;
-    }
-    if (!IdentChar(c, first)) return false;
-    first = false;
-  }
-  return !first;
+  if (text.size() > kMaxIdentifier) return false;
+  const std::size_t dot = qualified ? text.find('.') : std::string::npos;
+  if (dot == std::string::npos) return IsValidIdent(text);
+  return IsValidIdent(std::string_view(text).substr(0, dot)) && IsValidIdent(std::string_view(text).substr(dot + 1));
 }
 
 // --- Fields and tables ---------------------------------------------------------------
@@ -235,7 +217,7 @@ std::vector<const TVRFieldProp*> TVRSQLBuilder::PlacedFields() const {
 bool TVRSQLBuilder::InUse() const { return !PlacedFields().empty(); }
 
 std::string TVRSQLBuilder::GetExtendedSelect() const {
-  std::string select = TrimText(select_);
+  std::string select = Trim(select_);
   while (!select.empty() && select.back() == ',') select.pop_back();
   for (const TVRFieldProp* field : PlacedFields()) {
     CheckIdentifier(field->FieldName(), "The field");
@@ -251,7 +233,7 @@ std::string TVRSQLBuilder::GetExtendedSelect() const {
 void TVRSQLBuilder::ExtendJoin(std::string& tables, std::string& conditions) const {
   std::vector<bool> joined(static_cast<std::size_t>(tables_->Count()));
   for (const TVRFieldProp* field : PlacedFields()) joined[static_cast<std::size_t>(field->TableIndex())] = true;
-  tables = TrimText(sqlType_ == 1 || join_.empty() ? from_ : join_);
+  tables = Trim(sqlType_ == 1 || join_.empty() ? from_ : join_);
   conditions.clear();
   for (int t = 0; t < tables_->Count(); ++t) {
     if (!joined[static_cast<std::size_t>(t)]) continue;
@@ -281,7 +263,7 @@ std::string TVRSQLBuilder::GetExtendedJoin() const {
 }
 
 std::string TVRSQLBuilder::GetExtendedGroup() const {
-  std::string group = TrimText(groupBy_);
+  std::string group = Trim(groupBy_);
   if (group.empty()) return group;
   for (const TVRFieldProp* field : PlacedFields())
     group += "," + field->GetAsField(GetRelationTable(field->TableIndex())->Alias(), false);
@@ -296,7 +278,7 @@ std::string TVRSQLBuilder::ApplyExtendedSQL(const std::string& sql) const {
   text = ReplaceOnce(text, sqlType_ == 1 || join_.empty() ? from_ : join_, tables, false);
   // The "(+)" pairs join the WHERE part, or make one after the FROM list.
   if (!conditions.empty()) {
-    const std::string where = TrimText(where_);
+    const std::string where = Trim(where_);
     text = where.empty() ? ReplaceOnce(text, tables, tables + " WHERE " + conditions, false)
                          : ReplaceOnce(text, where, where + " AND " + conditions, false);
   }
