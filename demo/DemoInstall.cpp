@@ -193,6 +193,15 @@ std::string FolderInUse(const fs::path& work) {
   return {};
 }
 
+// The join designer as C_QWBIN/JoinDesigner.so of the client folder.
+std::string LayInJoinDesigner(const std::string& library, const fs::path& client) {
+  const fs::path target = client / "C_QWBIN" / "JoinDesigner.so";
+  std::error_code error;
+  fs::copy_file(library, target, fs::copy_options::overwrite_existing, error);
+  if (error) throw EInOutError("Cannot copy the join designer to " + target.string() + ": " + error.message(), error.value());
+  return target.string();
+}
+
 }  // namespace
 
 std::string DemoEnvironment(const TDemoInstallation& inst) {
@@ -209,6 +218,8 @@ TDemoInstallation LayOutDemoInstallation(const std::string& workFolder, const TD
   if (fs::exists(work, error) && !fs::is_directory(work, error))
     throw EInOutError("\"" + work.string() + "\" is not a folder", ENOTDIR);
   if (std::string reason = FolderInUse(work); !reason.empty() && !options.Force) throw EDemoFolderInUse(reason);
+  if (!options.JoinDesignerLibrary.empty() && !fs::is_regular_file(options.JoinDesignerLibrary, error))
+    throw EInOutError("The join designer \"" + options.JoinDesignerLibrary + "\" is no file", ENOENT);
   fs::path client = work / "Halvorant" / "Client", server = work / "Halvorant" / "Server";
   TDemoInstallation inst;
   inst.WorkFolder = Folder(work);
@@ -229,7 +240,8 @@ TDemoInstallation LayOutDemoInstallation(const std::string& workFolder, const TD
   WriteFile(server / "HalvorantS.ini", ServerIni(options, inst));
   WriteFile(inst.FaxConfigFile, FaxIni(options));
   fs::create_directories(work / "Fax" / "spool");
-  for (const char* sub : {"C_DATA", "Log", "C_PKG"}) fs::create_directories(client / sub);
+  for (const char* sub : {"C_DATA", "Log", "C_PKG", "C_QWBIN"}) fs::create_directories(client / sub);
+  if (!options.JoinDesignerLibrary.empty()) inst.JoinDesignerFile = LayInJoinDesigner(options.JoinDesignerLibrary, client);
   fs::create_directories(server / "S_PKG");
   WriteLanguagePackages(client);
   WriteLanguagePackages(server);

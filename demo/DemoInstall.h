@@ -8,7 +8,8 @@
 //   <work>/mail.ini                      the mail server of the send-out (QX_MAIL_CONFIG)
 //   <work>/Data/demo.db                  the database (QX_APPSERVER_DB, QX_HOST_DB)
 //   <work>/Halvorant/Client/             ClientPath: HalvorantC.ini, UserDef.ini,
-//                                        MultiLanguage/{CHS,CHT,ENG}/, C_DATA/, Log/, C_PKG/
+//                                        MultiLanguage/{CHS,CHT,ENG}/, C_DATA/, Log/, C_PKG/,
+//                                        C_QWBIN/ (the join designer JoinDesigner.so)
 //   <work>/Halvorant/Server/             ServerPath: HalvorantS.ini, MultiLanguage/, S_PKG/
 //   <work>/Fax/fax.ini                   the fax settings (QX_FAX_CONFIG): faxspoold on
 //                                        127.0.0.1:FaxPort, spooling into <work>/Fax/spool
@@ -27,6 +28,9 @@ struct TDemoInstallOptions {
   std::string MailSender = "erp@demo.example";
   int FaxPort = 7170;  // where the fax settings expect faxspoold
   bool CreateDatabase = true;  // false keeps an existing database file
+  // The join designer library laid into the client's C_QWBIN folder as JoinDesigner.so,
+  // where the layouts load it; none when empty.
+  std::string JoinDesignerLibrary;
   // Lays out over a folder that holds other things than an earlier demo installation.
   bool Force = false;
   TDemoOptions Data;
@@ -36,6 +40,7 @@ struct TDemoInstallation {
   std::string WorkFolder;  // absolute, ending in "/"
   std::string RegistryFile, EnvFile, DatabaseFile, ClientPath, ServerPath, MailConfigFile;
   std::string FaxConfigFile;
+  std::string JoinDesignerFile;  // '' when no join designer was laid in
   bool DatabaseCreated = false;  // false: an existing database was kept
 };
 

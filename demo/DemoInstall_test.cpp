@@ -177,6 +177,30 @@ TEST_F(DemoInstallTest, LaysOutOnlyOverNothingOrAnEarlierInstallationUnlessForce
   EXPECT_THROW(LayOutDemoInstallation(work_ + "/file", options), EInOutError);
 }
 
+// The layouts load the join designer from the client's C_QWBIN folder.
+TEST_F(DemoInstallTest, TheJoinDesignerIsLaidIntoTheClientsProgramFolder) {
+  TDemoInstallOptions options;
+  options.Data.RepairCalls = 1;
+  const std::string library = work_ + "/built/JoinDesigner.so";
+  Touch(library);
+  std::ofstream(library, std::ios::binary) << "the library";
+  options.JoinDesignerLibrary = library;
+  TDemoInstallation inst = LayOutDemoInstallation(work_ + "/w", options);
+  EXPECT_EQ(inst.JoinDesignerFile, inst.ClientPath + "C_QWBIN/JoinDesigner.so");
+  std::ifstream in(inst.JoinDesignerFile, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "the library");
+
+  options.JoinDesignerLibrary.clear();  // none: the folder is there, empty
+  inst = LayOutDemoInstallation(work_ + "/n", options);
+  EXPECT_EQ(inst.JoinDesignerFile, "");
+  EXPECT_TRUE(fs::is_directory(inst.ClientPath + "C_QWBIN"));
+  EXPECT_TRUE(fs::is_empty(inst.ClientPath + "C_QWBIN"));
+
+  options.JoinDesignerLibrary = work_ + "/built/NoSuch.so";  // a missing one: nothing written
+  EXPECT_THROW(LayOutDemoInstallation(work_ + "/m", options), EInOutError);
+  EXPECT_FALSE(fs::exists(work_ + "/m"));
+}
+
 TEST_F(DemoInstallTest, SettingsToExportAreQuotedForTheShell) {
   TDemoInstallOptions options;
   options.Data.RepairCalls = 1;

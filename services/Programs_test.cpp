@@ -101,6 +101,11 @@ TEST_F(ProgramsTest, QxdemoSaysWhatItWroteAndRefusesAFolderInUse) {
   EXPECT_NE(run.Out.find("\nexport QX_REGISTRY='" + work + "/registry.reg'\n"), std::string::npos) << run.Out;
   EXPECT_NE(run.Out.find("\nexport QX_APPSERVER_DB='" + work + "/Data/demo.db'\n"), std::string::npos) << run.Out;
   EXPECT_TRUE(fs::is_regular_file(folder_ / "work" / "demo.env"));
+  EXPECT_TRUE(fs::is_regular_file(folder_ / "work" / "Halvorant" / "Client" / "C_QWBIN" / "JoinDesigner.so"))
+      << "the join designer the layouts load";
+  run = Run(qxdemo, {"--join-designer", "/nonexistent/JoinDesigner.so", "other"});
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_FALSE(fs::exists(folder_ / "other")) << "nothing written";
 
   EXPECT_EQ(Run(qxdemo, {"work", "--keep-db"}).Exit, 0);  // over an earlier installation
   fs::create_directories(folder_ / "work" / "mine");

@@ -13,7 +13,8 @@ namespace {
 void Report(const TDemoInstallation& inst) {
   std::cout << TerminalText("Laid out the demo installation in " + inst.WorkFolder + ":\n"
                             "  registry.reg       the registry\n"
-                            "  Halvorant/Client/  the client folder: HalvorantC.ini, UserDef.ini, language packages\n"
+                            "  Halvorant/Client/  the client folder: HalvorantC.ini, UserDef.ini, language packages,\n"
+                            "                     C_QWBIN/JoinDesigner.so the join designer\n"
                             "  Halvorant/Server/  the server folder: HalvorantS.ini, language packages\n"
                             "  mail.ini           the mail server of the send-out\n"
                             "  Data/demo.db       the demo company's database (" +
@@ -33,6 +34,7 @@ TArgValue DocumentTypeArg(std::string& type) {
 int main(int argc, char** argv) {
   std::string folder;
   TDemoInstallOptions options;
+  options.JoinDesignerLibrary = QX_JOINDESIGNER_PATH;  // the one built beside this program
   bool keepDb = false;
   TCommandLine line("qxdemo", "Lays out the demo installation and the demo company's database in WORKFOLDER.");
   line.Operand("WORKFOLDER", "the folder to lay out in (created when missing)", TextArg(folder))
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
               TextArg(options.MailSender))
       .Option("--fax-port", "N", "the port the fax settings give faxspoold (default 7170)",
               NumberArg(options.FaxPort, 1, 65535))
+      .Option("--join-designer", "FILE", "the join designer library laid into C_QWBIN (default: the one built)",
+              TextArg(options.JoinDesignerLibrary))
       .Option("--calls", "N", "how many repair calls the database holds (default 300)",
               NumberArg(options.Data.RepairCalls, 0, 1000000))
       .Option("--type", "TYPE", "the document type of every repair call (default: a mix of all four)",

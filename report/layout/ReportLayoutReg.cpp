@@ -12,4 +12,7 @@ void RegisterReportLayoutClasses() {
   RegisterReportOptionsClasses();
   RegisterClasses({TfrmVRBaseFmt::StaticClass(), TfrmVRFormat::StaticClass(), TfrmVRPreview::StaticClass(),
                    TfrmEmailSubject::StaticClass(), TfrmVRConvPic::StaticClass(), TfrmVRSendOut::StaticClass()});
+  TfrmVRBaseFmt::RegisterPrintHandlers(TfrmVRFormat::StaticClass(),
+                                       {"QRGroupBeforePrint", "QRDetailBandBeforePrint", "QRDetailBandAfterPrint",
+                                        "QRGroupFooterBeforePrint", "lblCreateDate1Print"});
 }

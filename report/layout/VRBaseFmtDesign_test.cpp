@@ -417,6 +417,7 @@ TEST_F(VRJoinDesignerDemoTest, ARelationThatFailsIsSwitchedOffAndAnExtensionColu
     list->SetSelected(list->Items()->Item(i));
     ASSERT_TRUE(layout->DreamDesigner1->DragDrop(list, layout->QRGroup1, 460, 2)) << i;
   }
+  dialogs_.Answer(mbNo);  // the design is not stored
   layout->DreamDesigner1->SetActive(false);
 
   TDialogRecorder dialogs;

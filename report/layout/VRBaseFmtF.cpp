@@ -51,6 +51,10 @@ QX_PUBLISHED(TfrmVRBaseFmt) {
   p.Field("nuSize", &TfrmVRBaseFmt::nuSize);
   p.Field("sss1", &TfrmVRBaseFmt::sss1);
   p.Field("miDel", &TfrmVRBaseFmt::miDel);
+  p.Field("nuSave", &TfrmVRBaseFmt::nuSave);
+  p.Field("nuSaveAs", &TfrmVRBaseFmt::nuSaveAs);
+  p.Field("nuSaveLoc", &TfrmVRBaseFmt::nuSaveLoc);
+  p.Field("nuLoadLoc", &TfrmVRBaseFmt::nuLoadLoc);
   p.Method<&TfrmVRBaseFmt::DreamDesigner1ActiveChanged>("DreamDesigner1ActiveChanged");
   p.Method<&TfrmVRBaseFmt::DreamDesigner1DragOver>("DreamDesigner1DragOver");
   p.Method<&TfrmVRBaseFmt::DreamDesigner1DragDrop>("DreamDesigner1DragDrop");
@@ -137,23 +141,9 @@ TfrmVRBaseOpt* TfrmVRBaseFmt::VoucherOptionForm() const { return dynamic_cast<Tf
 
 // ---- the format's name and the hand-over ------------------------------------------
 
-void TfrmVRBaseFmt::SetFormatName(const std::string& name) {
-  FormatName = name;
-  PostMessage(Handle(), WM_LOADFORMAT, 0, 0);
-}
+void TfrmVRBaseFmt::SetFormatName(const std::string& name) { FormatName = name; }
 
-void TfrmVRBaseFmt::WndProc(TMessage& message) {
-  if (message.Msg == WM_LOADFORMAT) {
-    LoadFormatChanges();
-    return;
-  }
-  TQWForm::WndProc(message);
-}
-
-// The handler of the most derived class that publishes it.
-void TfrmVRBaseFmt::LoadFormatChanges() {
-  if (const TMethodCode* code = MethodAddress("DreamDesigner1LoadChanges")) TNotifyEvent(TMethod{code, this})(this);
-}
+void TfrmVRBaseFmt::SetSQLBuilderEnabled(bool enabled) { SQLReBuilder->SetEnabled(enabled); }
 
 void TfrmVRBaseFmt::HandOver(const TFormatHandOver& values) {
   SendMode = values.SendMode;

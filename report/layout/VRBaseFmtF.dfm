@@ -101,6 +101,26 @@ inherited frmVRBaseFmt: TfrmVRBaseFmt
     object N2: TMenuItem
       Caption = '-'
     end
+    object nuSave: TMenuItem
+      Caption = '保存格式(&S)'
+      ShortCut = 16467
+      OnClick = nuSaveClick
+    end
+    object nuSaveAs: TMenuItem
+      Caption = '另存格式(&N)'
+      ShortCut = 16462
+      OnClick = nuSaveAsClick
+    end
+    object nuSaveLoc: TMenuItem
+      Caption = '保存本地'
+      Visible = False
+      OnClick = nuSaveLocClick
+    end
+    object nuLoadLoc: TMenuItem
+      Caption = '加载本地'
+      Visible = False
+      OnClick = nuLoadLocClick
+    end
   end
   object DreamDesigner1: TDreamDesigner
     AllowedActions = [atSelect, atMove, atResize, atShow, atEdit]
@@ -114,6 +134,8 @@ inherited frmVRBaseFmt: TfrmVRBaseFmt
     OnShowProperty = DreamDesigner1ShowProperty
     OnDragOver = DreamDesigner1DragOver
     OnDragDrop = DreamDesigner1DragDrop
+    OnSaveChanges = DreamDesigner1SaveChanges
+    OnLoadChanges = DreamDesigner1LoadChanges
   end
   object SQLReBuilder: TVRSQLBuilder
     OwnerFmtClass = 'TfrmVRBaseFmt'

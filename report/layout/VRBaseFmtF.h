@@ -105,7 +105,8 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
 
   // ---- IVRFormat
   TCustomForm& FormatForm() override { return *this; }
-  // The stored format loads when the posted load message is delivered.
+  // The stored format of that name loads when the designer's posted load message is
+  // delivered (a form created with an owner posts it).
   void SetFormatName(const std::string& name) override;
   void HandOver(const TFormatHandOver& values) override;
   void SetReportTitle(const std::string& title) override;
@@ -122,7 +123,8 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   // Generates every page with the progress window; True when finished, not cancelled.
   bool PrepareReport() override;
   void SetKeepPageOffset(bool keepX, bool keepY) override;
-  void SetSQLBuilderEnabled(bool enabled) override { SQLBuilderEnabled = enabled; }
+  // The builder's switch for this session; a stored format never carries it.
+  void SetSQLBuilderEnabled(bool enabled) override;
   const TQRPage& ReportPage() const override { return *QuickRep1->Page(); }
 
   // ---- services
@@ -167,8 +169,8 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   void QuickRep1BeforePrint(TQuickRep* sender, bool& printReport);
   void QuickRep1StartPage(TQuickRep* sender);
   void QuickRep1Preview(TObject* sender);
-  // The stored format and background are loaded here; layouts extend it.
-  void DreamDesigner1LoadChanges(TObject* sender);
+  // The designer's load event: the stored format and background; layouts extend it.
+  void DreamDesigner1LoadChanges(TObject* sender, bool& handled);
   // Print-time formatters of the extension data texts (VRBaseFmtFormatters.cpp).
   void OnDatePrint(TObject* sender, std::string& value);
   void OnPercentPrint(TObject* sender, std::string& value);
@@ -206,8 +208,7 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   // Handlers of this layout class (and its ancestors) that stored formats may bind.
   static void RegisterPrintHandlers(TClass layout, std::initializer_list<const char*> names);
   bool IsPrintHandler(std::string_view name) const;
-  // The designer: not active until it is built.
-  virtual bool DesignerActive() const { return false; }
+  bool DesignerActive() const { return DreamDesigner1 != nullptr && DreamDesigner1->Active(); }
 
   // ---- the designer and the extension fields (VRBaseFmtDesign.cpp)
   void DreamDesigner1ActiveChanged(TObject* sender);
@@ -247,7 +248,7 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   TVRSQLBuilder* SQLReBuilder = nullptr;
   TMenuItem *ShowObjectInsp1 = nullptr, *mnuDOCtoEMF = nullptr, *nuAlignToGrid = nullptr, *nuBringToFront = nullptr,
             *nuSendToBack = nullptr, *nuAlignSelected = nullptr, *nuSize = nullptr, *sss1 = nullptr,
-            *miDel = nullptr;
+            *miDel = nullptr, *nuSave = nullptr, *nuSaveAs = nullptr, *nuSaveLoc = nullptr, *nuLoadLoc = nullptr;
 
   // ---- fields
   std::string ProgramId, CompanyId, Database, UserId;
@@ -277,10 +278,8 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   bool KeepPageOffsetX = false, KeepPageOffsetY = false;
   std::string MoneyWords[20];
   TStringList* ExtNames = nullptr;
-  bool SQLBuilderEnabled = true;  // the extension-field builder may be used in design
 
  protected:
-  void WndProc(TMessage& message) override;
   // Generates the pages into the report's printer object; True when finished. Layouts
   // that must generate twice override it.
   virtual bool GeneratePages();
@@ -290,7 +289,6 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   Variant ServerObject() const;
 
  private:
-  void LoadFormatChanges();
   void ConvertTitleOnce();
   bool PrintGenerated();
   bool SendHeldPrintCounts();
@@ -321,6 +319,3 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   std::vector<Variant> heldCounts_;
   std::unique_ptr<TPrivateFolder> sendFolder_;  // while a send runs
 };
-
-// The window message that loads the stored format named by SetFormatName.
-inline constexpr unsigned WM_LOADFORMAT = WM_USER + 0x120;

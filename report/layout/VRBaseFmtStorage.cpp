@@ -12,6 +12,7 @@
 #include "platform/graphics/EmfFile.h"
 #include "platform/qrep/QRCtrls.h"
 #include "platform/rtl/Format.h"
+#include "platform/sqlbuilder/VRSQLBuilder.h"
 #include "platform/sys/FormFiles.h"
 #include "platform/sys/Paths.h"
 #include "platform/text/Dbcs.h"
@@ -315,7 +316,7 @@ void TfrmVRBaseFmt::FormKeyDown(TObject* sender, Word& key, TShiftState shift) {
 
 // ---- the load --------------------------------------------------------------------------
 
-void TfrmVRBaseFmt::DreamDesigner1LoadChanges(TObject*) {
+void TfrmVRBaseFmt::DreamDesigner1LoadChanges(TObject*, bool& handled) {
   try {
     S::LoadBackground(*this);
     std::string classKey;
@@ -324,6 +325,7 @@ void TfrmVRBaseFmt::DreamDesigner1LoadChanges(TObject*) {
     Hide();
   } catch (const Exception&) {
   }
+  handled = true;
 }
 
 void TFormatStorage::LoadBackground(TfrmVRBaseFmt& f) {
@@ -344,8 +346,11 @@ void TfrmVRBaseFmt::LoadFormatFromDB(TfrmVRBaseFmt* form, const std::string& cla
   if (!S::GetFormatBlob(*this, classKey, name, version, &text)) return;
   if (!form->LoadFormatText(text)) return;
   TfrmVRBaseOpt* options = VoucherOptionForm();
-  if (options == nullptr || !DesignerActive() || !options->SQLBuilderEnabled || form->IsSQLNull()) return;
-  // The designer's join step: the SQL parts reach it when the designer is built.
+  if (options == nullptr || !DesignerActive() || !SQLReBuilder->Enabled() || form->IsSQLNull()) return;
+  // The relations are checked again only when the report's SQL moved on since the design.
+  const TSQLParts parts = options->SQLParts();
+  if (!form->CheckSQLInfo(parts)) return;
+  form->SetSQLInfo(parts, false);
   form->RunJoinDesigner();
 }
 
@@ -362,6 +367,8 @@ bool TfrmVRBaseFmt::LoadFormatText(const std::string& stored) {
     S::ShowOpenError("Open Standard DFM error!! " + e.Message());
     return false;
   }
+  // The builder's switch belongs to the session, not to the format.
+  const bool builderEnabled = SQLReBuilder->Enabled();
   try {
     ReadPolicedFormText(this, tree, FormatReadPolicy(), [this](const std::function<void(TComponent*)>& read) {
       TCustomForm* fresh = CreateForm(ClassType(), nullptr);
@@ -377,6 +384,7 @@ bool TfrmVRBaseFmt::LoadFormatText(const std::string& stored) {
     S::ShowOpenError("Can not read DFM data !!  " + e.Message());
     return false;
   }
+  SQLReBuilder->SetEnabled(builderEnabled);
   CollectExtComponentNames(stored, *ExtNames);
   return true;
 }
@@ -397,9 +405,10 @@ void TFormatStorage::ShowOpenError(const std::string& text) {
 // ---- the stored text --------------------------------------------------------------------
 
 std::vector<std::string> TfrmVRBaseFmt::StoredFormatLines(int& sizeKB) {
-  TCustomForm* fresh = CreateForm(ClassType(), nullptr);
+  auto* fresh = static_cast<TfrmVRBaseFmt*>(CreateForm(ClassType(), nullptr));
   std::string text;
   try {
+    fresh->SQLReBuilder->SetEnabled(SQLReBuilder->Enabled());  // the session's switch is not stored
     text = WriteComponentText(this, fresh);
   } catch (...) {
     fresh->Free();
@@ -531,7 +540,8 @@ const TFormReadPolicy& TfrmVRBaseFmt::FormatReadPolicy() const {
 
 void TfrmVRBaseFmt::RegisterPrintHandlers(TClass layout, std::initializer_list<const char*> names) {
   std::vector<std::string>& list = PrintHandlers()[layout];
-  list.insert(list.end(), names.begin(), names.end());
+  for (const char* name : names)
+    if (std::find(list.begin(), list.end(), name) == list.end()) list.emplace_back(name);
 }
 
 bool TfrmVRBaseFmt::IsPrintHandler(std::string_view name) const {

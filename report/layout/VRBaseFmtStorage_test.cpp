@@ -11,6 +11,7 @@
 #include "platform/sys/Paths.h"
 #include "platform/text/Gb.h"
 #include "report/layout/VRLayout_testsupport.h"
+#include "services/appserver/SlipHostDaemonProcess_testsupport.h"
 #include "services/sqlite/SqliteDb.h"
 
 namespace {
@@ -73,13 +74,7 @@ class VRBaseFmtStorageTest : public LayoutFixture {
   std::string Version(const std::string& name) { return Row(name).substr(0, Row(name).find('|')); }
   // Stores `lines` as the format `name`, as a client of any kind could.
   void StoreRow(const std::string& name, const std::vector<std::string>& lines) {
-    StoreRowOf(kClassKey, name, lines);
-  }
-  void StoreRowOf(const std::string& classKey, const std::string& name, const std::vector<std::string>& lines) {
-    std::vector<Variant> values(lines.begin(), lines.end());
-    std::vector<Variant> args = {Variant(0), Variant::Of(values),
-                                 Variant::Of({"DEMO", "DS", "", classKey, name, "", ""}), Variant(0)};
-    ASSERT_EQ(OleCall(OptionForm()->AppServer, "RunInsUpdSQL", args).AsInteger(), 1);
+    StoreFormatRow(kClassKey, name, lines);
   }
   void Sql(const std::string& sql) {
     TSqliteDb db(inst_.DatabaseFile);
@@ -113,9 +108,36 @@ class VRBaseFmtStorageTest : public LayoutFixture {
   }
 };
 
+// The application server in process, or as sliphostd serving the same database.
+enum class TServerRoute { InProcess, Daemon };
+
+class VRBaseFmtStorageRouteTest : public VRBaseFmtStorageTest, public ::testing::WithParamInterface<TServerRoute> {
+ protected:
+  void SetUp() override {
+    VRBaseFmtStorageTest::SetUp();
+    if (GetParam() != TServerRoute::Daemon) return;
+    daemon_ = std::make_unique<TSlipHostDaemon>(inst_.DatabaseFile);
+    const int port = daemon_->Port();
+    ASSERT_GT(port, 0);
+    UseServerOnPort(port);
+    ASSERT_FALSE(OptionForm()->InProcessServer);
+  }
+  void TearDown() override {
+    VRBaseFmtStorageTest::TearDown();  // the forms go while their server still answers
+    daemon_.reset();
+  }
+  std::unique_ptr<TSlipHostDaemon> daemon_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Routes, VRBaseFmtStorageRouteTest,
+                         ::testing::Values(TServerRoute::InProcess, TServerRoute::Daemon),
+                         [](const ::testing::TestParamInfo<TServerRoute>& route) {
+                           return std::string(route.param == TServerRoute::Daemon ? "Sliphostd" : "InProcess");
+                         });
+
 // ---- saved, freed, loaded back ---------------------------------------------------------
 
-TEST_F(VRBaseFmtStorageTest, ANewFormatIsSavedWithoutQuestionOrLockAndLoadsBackTheSame) {
+TEST_P(VRBaseFmtStorageRouteTest, ANewFormatIsSavedWithoutQuestionOrLockAndLoadsBackTheSame) {
   TfrmLayoutTest* layout = Layout();
   Redesign(*layout);
   SaveAs(*layout, "Std1");
@@ -234,7 +256,7 @@ TEST_F(VRBaseFmtStorageTest, AFailedSaveAsWarnsAndWritesTheLocalCopy) {
 
 // Two users save one format at once: the one who locks first wins; the other's design is
 // in the local copy, which can be loaded and saved over knowingly.
-TEST_F(VRBaseFmtStorageTest, OfTwoSavesAtOnceOneWinsAndTheOtherKeepsItsLocalCopy) {
+TEST_P(VRBaseFmtStorageRouteTest, OfTwoSavesAtOnceOneWinsAndTheOtherKeepsItsLocalCopy) {
   TfrmLayoutTest* first = Layout();
   SaveAs(*first, "Shared");
   first->SetName("frmLayoutTestA");  // two layouts of one option form at once
@@ -303,7 +325,7 @@ TEST_F(VRBaseFmtStorageTest, TheBuildersCounterAndRelationTablesAreStoredWithThe
 }
 
 TEST_F(VRBaseFmtStorageTest, ARelationTableThatIsNoIdentifierIsRefused) {
-  StoreRowOf("TfrmBuilderLayout", "bad table",
+  StoreFormatRow("TfrmBuilderLayout", "bad table",
              {"inherited frmLayoutTest: TfrmBuilderLayout", "inherited SQLReBuilder: TVRSQLBuilder",
               "MaxComponentNum = 9", "RelationTables = <", "item", "TableName = 'COPMA; DROP TABLE WARRANT'",
               "end>", "end", "end"});
@@ -314,6 +336,171 @@ TEST_F(VRBaseFmtStorageTest, ARelationTableThatIsNoIdentifierIsRefused) {
   EXPECT_EQ(dialogs_.Last().Caption, "Open Error");
   EXPECT_EQ(layout->SQLReBuilder->MaxComponentNum(), 0) << "all or nothing";
   EXPECT_EQ(layout->SQLReBuilder->RelationTables()->Count(), 0);
+}
+
+// ---- the designer's events, the menu, the builder ------------------------------------------
+
+// The designer posts its load when a form with an owner is created: the name set before
+// the message arrives is loaded, once. An ownerless instance (the ancestor a save
+// compares with) never loads.
+TEST_F(VRBaseFmtStorageTest, TheDesignersLoadEventLoadsAFormWithAnOwnerOnlyAndOnce) {
+  TfrmLayoutTest* layout = Layout();
+  const int builtInLeft = dynamic_cast<TControl*>(layout->FindComponent("txtTA001"))->Left();
+  Redesign(*layout);
+  SaveAs(*layout, "Std1");
+  ASSERT_TRUE(layout->Saved) << ::testing::PrintToString(Texts());
+  layout->Free();
+
+  TfrmLayoutTest* owned = ConnectedLayout<TfrmLayoutTest>();
+  auto* ownerless = CreateForm<TfrmLayoutTest>(nullptr);
+  owned->FormatName = ownerless->FormatName = "Std1";
+  Application->ProcessMessages();
+  auto left = [](TfrmLayoutTest* l) { return dynamic_cast<TControl*>(l->FindComponent("txtTA001"))->Left(); };
+  EXPECT_EQ(left(owned), 12);
+  EXPECT_EQ(owned->ExtNames->Text(), "ExLabel0\r\n");
+  EXPECT_EQ(left(ownerless), builtInLeft);
+  EXPECT_EQ(ownerless->FindComponent("ExLabel0"), nullptr);
+  ownerless->Free();
+
+  dynamic_cast<TControl*>(owned->FindComponent("txtTA001"))->SetLeft(99);
+  Application->ProcessMessages();
+  EXPECT_EQ(left(owned), 99) << "the load ran once";
+  bool handled = false;
+  owned->DreamDesigner1->OnLoadChanges(owned->DreamDesigner1, handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(left(owned), 12);
+}
+
+// Ending design with changes asks to save through the designer's save event: No ends
+// design unsaved, a cancelled name keeps designing, a name saves.
+TEST_F(VRBaseFmtStorageTest, EndingADesignWithChangesAsksToSave) {
+  TfrmLayoutTest* layout = Layout();
+  TDreamDesigner* designer = layout->DreamDesigner1;
+  auto* text = dynamic_cast<TControl*>(layout->FindComponent("txtTA001"));
+  auto move = [&] {
+    designer->Select(text);
+    designer->MoveSelection(4, 0);
+  };
+  move();
+  dialogs_.Answer(mbNo);
+  designer->SetActive(false);
+  EXPECT_FALSE(designer->Active());
+  EXPECT_TRUE(Shown("你是否想要保存呢?"_gb)) << ::testing::PrintToString(Texts());
+  EXPECT_FALSE(layout->Saved);
+
+  layout->StartDesign(true);
+  move();
+  dialogs_.Answer(mbYes);
+  dialogs_.Answer(mbCancel, "D1");
+  designer->SetActive(false);
+  EXPECT_TRUE(designer->Active()) << "a cancelled save goes on designing";
+  EXPECT_EQ(Row("D1"), "");
+
+  dialogs_.Answer(mbYes);
+  dialogs_.Answer(mbOK, "D1");
+  designer->SetActive(false);
+  EXPECT_FALSE(designer->Active());
+  EXPECT_TRUE(layout->Saved);
+  EXPECT_EQ(layout->FormatName, "D1");
+  EXPECT_NE(Row("D1").find("Left = " + std::to_string(text->Left())), std::string::npos) << Row("D1");
+  EXPECT_EQ(dialogs_.PendingAnswers(), 0);
+}
+
+TEST_F(VRBaseFmtStorageTest, ThePopupMenuCarriesTheStorageCommands) {
+  TfrmLayoutTest* layout = Layout();
+  struct Case {
+    TMenuItem* item;
+    std::string caption;
+    int shortCut;
+    bool visible;
+    const char* handler;
+  };
+  const Case cases[] = {
+      {layout->nuSave, "保存格式(&S)"_gb, scCtrl | 'S', true, "nuSaveClick"},
+      {layout->nuSaveAs, "另存格式(&N)"_gb, scCtrl | 'N', true, "nuSaveAsClick"},
+      {layout->nuSaveLoc, "保存本地"_gb, 0, false, "nuSaveLocClick"},
+      {layout->nuLoadLoc, "加载本地"_gb, 0, false, "nuLoadLocClick"},
+  };
+  TMenuItem* items = layout->PopupMenu1->Items();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.handler);
+    ASSERT_NE(c.item, nullptr);
+    EXPECT_EQ(c.item->Caption(), c.caption);
+    EXPECT_EQ(c.item->ShortCut(), c.shortCut);
+    EXPECT_EQ(c.item->Visible(), c.visible);
+    EXPECT_EQ(c.item->OnClick.Method().Code, layout->MethodAddress(c.handler));
+    EXPECT_EQ(c.item->Parent(), items);
+    EXPECT_EQ(c.item->MenuIndex(), items->Count() - static_cast<int>(std::size(cases) - i)) << "after the others";
+  }
+  Redesign(*layout);
+  dialogs_.Answer(mbOK, "M1");
+  layout->nuSaveAs->Click();
+  EXPECT_EQ(layout->FormatName, "M1");
+  EXPECT_NE(Row("M1").find("ExLabel0"), std::string::npos);
+}
+
+// A format loaded while designing has its relations checked by the join designer when
+// the report's SQL moved on since the design; as designed, or when not designing, with
+// the builder off or without its SQL, it does not.
+TEST_F(VRBaseFmtStorageTest, AFormatLoadedWhileDesigningChecksItsRelationsWhenTheSqlMovedOn) {
+  TfrmLayoutTest* saved = Layout();
+  Redesign(*saved);
+  SaveAs(*saved, "J");
+  ASSERT_TRUE(saved->Saved);
+  saved->Free();
+  TfrmQxtLayoutHost* options = OptionForm();
+  const TSQLParts designed{"SELECT TA001", "FROM $$RMATA RMATA", "", "", "", ""};
+  options->FromPart = designed.From;
+  struct Case {
+    const char* what;
+    bool designing, builderOn, builderSQL;
+    const char* select;
+    bool joins;
+  };
+  const Case cases[] = {
+      {"the SQL moved on", true, true, true, "SELECT TA001,TA002", true},
+      {"the SQL as designed", true, true, true, "SELECT TA001", false},
+      {"not designing", false, true, true, "SELECT TA001,TA002", false},
+      {"the builder off", true, false, true, "SELECT TA001,TA002", false},
+      {"the builder without SQL", true, true, false, "SELECT TA001,TA002", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    options->SelectPart = c.select;
+    TfrmLayoutTest* layout = ConnectedLayout<TfrmLayoutTest>();
+    if (c.builderSQL) layout->SetSQLInfo(designed, true);
+    layout->SetSQLBuilderEnabled(c.builderOn);
+    if (c.designing) layout->StartDesign(true);
+    layout->SetFormatName("J");
+    dialogs_.Clear();
+    Application->ProcessMessages();
+    EXPECT_NE(layout->FindComponent("ExLabel0"), nullptr) << "loaded";
+    // The test installation has no join designer: its first step says so.
+    EXPECT_EQ(Shown("DLL Call Error"), c.joins) << ::testing::PrintToString(Texts());
+    const bool runParts = c.joins || (c.builderSQL && c.select == designed.Select);
+    EXPECT_EQ(!layout->CheckSQLInfo(options->SQLParts()), runParts) << "the run's parts reach the builder on a join";
+    layout->DreamDesigner1->SetActive(false);
+    layout->Free();
+  }
+}
+
+// The option form switches the builder for a design; a format neither stores the switch
+// nor turns it off.
+TEST_F(VRBaseFmtStorageTest, TheBuildersSwitchBelongsToTheSessionNotToTheFormat) {
+  TfrmLayoutTest* layout = Layout();
+  layout->SetSQLBuilderEnabled(false);
+  EXPECT_FALSE(layout->SQLReBuilder->Enabled());
+  Redesign(*layout);
+  SaveAs(*layout, "E");
+  ASSERT_TRUE(layout->Saved);
+  EXPECT_EQ(Row("E").find("Enabled = False"), std::string::npos) << Row("E");
+  layout->Free();
+  StoreRow("E0", {"inherited frmLayoutTest: TfrmLayoutTest", "inherited SQLReBuilder: TVRSQLBuilder",
+                  "Enabled = False", "MaxComponentNum = 4", "end", "end"});
+  TfrmLayoutTest* again = Loaded("E0");
+  EXPECT_EQ(again->SQLReBuilder->MaxComponentNum(), 4) << "loaded";
+  EXPECT_TRUE(again->SQLReBuilder->Enabled());
 }
 
 // ---- the name prompt ---------------------------------------------------------------------

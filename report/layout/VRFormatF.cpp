@@ -75,8 +75,8 @@ void TfrmVRFormat::FormDestroy(TObject* sender) {
   TfrmVRBaseFmt::FormDestroy(sender);
 }
 
-void TfrmVRFormat::DreamDesigner1LoadChanges(TObject* sender) {
-  TfrmVRBaseFmt::DreamDesigner1LoadChanges(sender);
+void TfrmVRFormat::DreamDesigner1LoadChanges(TObject* sender, bool& handled) {
+  TfrmVRBaseFmt::DreamDesigner1LoadChanges(sender, handled);
   TakeDesignFlags();
 }
 

@@ -54,7 +54,7 @@ class TfrmVRFormat : public TfrmVRBaseFmt, public IVRVoucherFormat {
   // ---- published handlers
   void FormCreate(TObject* sender);
   void FormDestroy(TObject* sender);
-  void DreamDesigner1LoadChanges(TObject* sender);
+  void DreamDesigner1LoadChanges(TObject* sender, bool& handled);
   void QuickRep1BeforePrint(TQuickRep* sender, bool& printReport);
   void QuickRep1StartPage(TQuickRep* sender);
   void QRGroupBeforePrint(TQRCustomBand* sender, bool& printBand);

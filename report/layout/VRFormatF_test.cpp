@@ -175,7 +175,8 @@ TEST_F(VRFormatTest, NotesAndSignOffLinesShowOnTheLastPageUnlessEveryPageOrDisab
     // A layout loaded as designed, but for its first sign-off line.
     for (TQRLabel* label : {layout_->lblNextPage, layout_->lblNote1, layout_->lblNoData}) label->SetEnabled(true);
     layout_->lblSignIn1->SetEnabled(c.signOffDesigned);
-    layout_->DreamDesigner1LoadChanges(layout_.get());
+    bool handled = false;
+    layout_->DreamDesigner1LoadChanges(layout_.get(), handled);
     layout_->SetSignOffEveryPage(c.signOffEveryPage);
     layout_->SetNotesEveryPage(c.notesEveryPage);
     Fill({{"A", 20}});

@@ -515,15 +515,7 @@ TEST_F(SignOffServerTest, BothRoutesInProcessAndOverSliphostdPrintTheDemoHistory
   TSlipHostDaemon daemon(inst_.DatabaseFile);
   const int port = daemon.Port();
   ASSERT_GT(port, 0);
-  for (TCustomForm* form : {static_cast<TCustomForm*>(OptionForm())}) form->Free();
-  options_ = nullptr;
-  TDemoInstallOptions layout;
-  layout.Data.RepairCalls = RepairCalls();
-  layout.ServerAddress = "localhost";
-  layout.ServerPort = port;
-  layout.CreateDatabase = false;
-  layout.Force = true;
-  LayOutDemoInstallation(work_, layout);
+  UseServerOnPort(port);
   ASSERT_FALSE(OptionForm()->InProcessServer);
   EXPECT_EQ(RunBothRoutes(), inProcess);
 }

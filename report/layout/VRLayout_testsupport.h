@@ -103,6 +103,20 @@ class LayoutFixture : public ::testing::Test {
 
   virtual int RepairCalls() const { return 3; }
 
+  // The client settings name the application server on localhost:port (sliphostd over
+  // the same database); the option form is made anew when next asked for.
+  void UseServerOnPort(int port) {
+    if (options_ != nullptr) options_->Free();
+    options_ = nullptr;
+    TDemoInstallOptions layout;
+    layout.Data.RepairCalls = RepairCalls();
+    layout.ServerAddress = "localhost";
+    layout.ServerPort = port;
+    layout.CreateDatabase = false;
+    layout.Force = true;
+    LayOutDemoInstallation(work_, layout);
+  }
+
   // A Big5 interface on a GB2312 system and database.
   void UseBig5Interface() {
     SetSystemCodePage(936);
@@ -168,6 +182,15 @@ class LayoutFixture : public ::testing::Test {
       l.RegisterSendPage("$$RMATA", registeredDocs_.insert(doc).second ? condition : "");
     };
     return layout;
+  }
+
+  // Stores `lines` as the format `name` of the layout class `classKey`, as a client of
+  // any kind could.
+  void StoreFormatRow(const std::string& classKey, const std::string& name, const std::vector<std::string>& lines) {
+    std::vector<Variant> values(lines.begin(), lines.end());
+    std::vector<Variant> args = {Variant(0), Variant::Of(values),
+                                 Variant::Of({"DEMO", "DS", "", classKey, name, "", ""}), Variant(0)};
+    ASSERT_EQ(OleCall(OptionForm()->AppServer, "RunInsUpdSQL", args).AsInteger(), 1);
   }
 
   // What the test server's database holds.

@@ -73,6 +73,8 @@ class TfrmVRBaseOpt : public TfrmBaseGene {
   bool RunWithSQL(const Variant& sql, bool preview);
   bool RunExport(const Variant& sql, int kind, int dpi, const std::string& filePrefix);
   void SetSQLBuilderMode(bool value) { SQLBuilderMode = value; }
+  // The select, from, join, where, group-by and order-by parts of the last SQL built.
+  TSQLParts SQLParts() const;
 
   // ---- print formats
   // The layout class of the next run (a form class implementing IVRFormat, or null);
@@ -165,7 +167,6 @@ class TfrmVRBaseOpt : public TfrmBaseGene {
   std::string ReportTitle() const;
   int OpenFormatData(IVRFormat*& format, const Variant& sql);
   int OpenExtendedData(IVRFormat*& format, const Variant& sql);
-  TSQLParts SQLParts() const;
   // Keeps the report's printer for the next run and frees the format form.
   void CloseRunFormat(IVRFormat*& format, bool keepPrinter);
   void SelectFormatName(const std::string& name);

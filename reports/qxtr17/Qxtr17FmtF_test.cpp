@@ -213,6 +213,41 @@ TEST_F(Qxtr17FmtTest, TheReportsOptionFormPrintsADocumentThroughEitherLayout) {
   EXPECT_EQ(PrintCounts(), expected) << "the printed document twice, the others not";
 }
 
+// A stored format may bind the layouts' report and band handlers: it loads whole.
+TEST_F(Qxtr17FmtTest, AStoredFormatBindingTheLayoutsHandlersLoads) {
+  struct Case {
+    const char* classKey;
+    const char* amountHandler;
+  };
+  for (const Case& c : {Case{"TfrmQxtr17Fmt_1", "txtTB007Print"}, Case{"TfrmQxtr17Fmt_2", "txtTB007SPrint"}}) {
+    SCOPED_TRACE(c.classKey);
+    const std::string root = std::string("frm") + (c.classKey + 4);
+    StoreFormatRow(c.classKey, "Bound",
+                   {"inherited " + root + ": " + c.classKey, "inherited QuickRep1: TQuickRep",
+                    "inherited QRGroup: TQRGroup", "BeforePrint = QRGroupBeforePrint",
+                    "inherited txtTA003: TQRDBText", "OnPrint = txtTA003Print", "end",
+                    "inherited lblTA010A: TQRLabel", "OnPrint = lblTA010APrint", "end",
+                    "inherited lblCreateDate1: TQRLabel", "OnPrint = lblCreateDate1Print", "end", "end",
+                    "inherited QRDetailBand: TQRBand", "BeforePrint = QRDetailBandBeforePrint",
+                    "AfterPrint = QRDetailBandAfterPrint", "object ExTxtTB0070: TQRDBText", "Left = 300",
+                    "DataField = 'TB007'", std::string("OnPrint = ") + c.amountHandler, "end", "end",
+                    "inherited QRGroupFooter: TQRBand", "BeforePrint = QRGroupFooterBeforePrint", "end", "end",
+                    "end"});
+    TfrmVRFormat* layout = std::string(c.classKey).back() == '2' ? static_cast<TfrmVRFormat*>(ConnectedLayout<TfrmQxtr17Fmt_2>())
+                                                 : ConnectedLayout<TfrmQxtr17Fmt_1>();
+    dialogs_.Clear();
+    layout->SetFormatName("Bound");
+    Application->ProcessMessages();
+    EXPECT_EQ(dialogs_.Count(), 0) << (dialogs_.Count() ? dialogs_.Last().Text : "");
+    auto* text = dynamic_cast<TQRDBText*>(layout->FindComponent("ExTxtTB0070"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Parent(), layout->QRDetailBand);
+    EXPECT_EQ(text->OnPrint.Method().Code, layout->MethodAddress(c.amountHandler));
+    EXPECT_EQ(layout->ExtNames->Text(), "ExTxtTB0070\r\n");
+    layout->Free();
+  }
+}
+
 TEST_F(Qxtr17FmtTest, BackgroundsHoldTheCaptionsHeadsAndRowBoxes) {
   struct Case {
     bool byCategory;

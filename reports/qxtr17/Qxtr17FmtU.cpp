@@ -211,8 +211,8 @@ void TfrmQxtr17Fmt::FormCreate(TObject* sender) {
   DrawQuotationBackground(*this, Background());
 }
 
-void TfrmQxtr17Fmt::DreamDesigner1LoadChanges(TObject* sender) {
-  TfrmVRFormat::DreamDesigner1LoadChanges(sender);
+void TfrmQxtr17Fmt::DreamDesigner1LoadChanges(TObject* sender, bool& handled) {
+  TfrmVRFormat::DreamDesigner1LoadChanges(sender, handled);
   DrawQuotationBackground(*this, Background());
 }
 

@@ -67,7 +67,7 @@ class TfrmQxtr17Fmt : public TfrmVRFormat {
 
   // ---- published handlers, each after the voucher layout's own
   void FormCreate(TObject* sender);
-  void DreamDesigner1LoadChanges(TObject* sender);
+  void DreamDesigner1LoadChanges(TObject* sender, bool& handled);
   // The document's problem lines, its print count on its first page and the page's
   // send registration.
   void QRGroupBeforePrint(TQRCustomBand* sender, bool& printBand);
