@@ -22,6 +22,7 @@
 #include "platform/ui/ToolBar.h"
 #include "report/layout/VRBaseFmtF.h"
 #include "report/layout/VRLayout_testsupport.h"
+#include "services/sqlite/SqliteDb.h"
 
 namespace {
 
@@ -465,6 +466,28 @@ TEST_F(VRJoinDesignerDemoTest, EndingDesignByItsKeyClosesTheDesignerOnTheOptionF
   Application->ProcessMessages();  // the released design form goes
 }
 
+
+// Changes still unsaved when the option form goes are offered for saving on the way.
+TEST_F(VRJoinDesignerDemoTest, AnOptionFormFreedWhileDesigningWithChangesOffersToSaveThem) {
+  auto* layout = ConnectedLayout<TfrmLayoutTest>();
+  TfrmQxtLayoutHost* options = OptionForm();
+  options->DesignFormat = layout;
+  layout->StartDesign(true);
+  auto* text = dynamic_cast<TControl*>(layout->FindComponent("txtTA001"));
+  layout->DreamDesigner1->Select(text);
+  layout->DreamDesigner1->MoveSelection(3, 0);
+  const std::string left = "Left = " + std::to_string(text->Left());
+  dialogs_.Answer(mbYes);
+  dialogs_.Answer(mbOK, "Z");
+  options->Free();
+  options_ = nullptr;
+  Application->ProcessMessages();
+  EXPECT_EQ(dialogs_.PendingAnswers(), 0);
+  TSqliteDb db(inst_.DatabaseFile);
+  const auto rows = db.Query("SELECT NT004 FROM WARRANT WHERE NT001='TfrmLayoutTest' AND NT002='Z'");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_NE(VarToStr(rows[0][0]).find(left), std::string::npos);
+}
 
 TEST_F(VRJoinDesignerDemoTest, AnOptionFormFreedWhileDesigningEndsDesignWithoutClosingItself) {
   auto* layout = ConnectedLayout<TfrmLayoutTest>();
