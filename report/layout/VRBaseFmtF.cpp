@@ -44,13 +44,16 @@ QX_PUBLISHED(TfrmVRBaseFmt) {
   p.Field("SQLReBuilder", &TfrmVRBaseFmt::SQLReBuilder);
   p.Field("ShowObjectInsp1", &TfrmVRBaseFmt::ShowObjectInsp1);
   p.Field("mnuDOCtoEMF", &TfrmVRBaseFmt::mnuDOCtoEMF);
+  p.Field("N1", &TfrmVRBaseFmt::N1);
   p.Field("nuAlignToGrid", &TfrmVRBaseFmt::nuAlignToGrid);
   p.Field("nuBringToFront", &TfrmVRBaseFmt::nuBringToFront);
   p.Field("nuSendToBack", &TfrmVRBaseFmt::nuSendToBack);
+  p.Field("N5", &TfrmVRBaseFmt::N5);
   p.Field("nuAlignSelected", &TfrmVRBaseFmt::nuAlignSelected);
   p.Field("nuSize", &TfrmVRBaseFmt::nuSize);
   p.Field("sss1", &TfrmVRBaseFmt::sss1);
   p.Field("miDel", &TfrmVRBaseFmt::miDel);
+  p.Field("N2", &TfrmVRBaseFmt::N2);
   p.Field("nuSave", &TfrmVRBaseFmt::nuSave);
   p.Field("nuSaveAs", &TfrmVRBaseFmt::nuSaveAs);
   p.Field("nuSaveLoc", &TfrmVRBaseFmt::nuSaveLoc);

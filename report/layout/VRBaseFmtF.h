@@ -246,9 +246,10 @@ class TfrmVRBaseFmt : public TQWForm, public IVRFormat {
   TMemo* memoChCapital = nullptr;
   TDreamDesigner* DreamDesigner1 = nullptr;
   TVRSQLBuilder* SQLReBuilder = nullptr;
-  TMenuItem *ShowObjectInsp1 = nullptr, *mnuDOCtoEMF = nullptr, *nuAlignToGrid = nullptr, *nuBringToFront = nullptr,
-            *nuSendToBack = nullptr, *nuAlignSelected = nullptr, *nuSize = nullptr, *sss1 = nullptr,
-            *miDel = nullptr, *nuSave = nullptr, *nuSaveAs = nullptr, *nuSaveLoc = nullptr, *nuLoadLoc = nullptr;
+  TMenuItem *ShowObjectInsp1 = nullptr, *mnuDOCtoEMF = nullptr, *N1 = nullptr, *nuAlignToGrid = nullptr,
+            *nuBringToFront = nullptr, *nuSendToBack = nullptr, *N5 = nullptr, *nuAlignSelected = nullptr,
+            *nuSize = nullptr, *sss1 = nullptr, *miDel = nullptr, *N2 = nullptr, *nuSave = nullptr,
+            *nuSaveAs = nullptr, *nuSaveLoc = nullptr, *nuLoadLoc = nullptr;
 
   // ---- fields
   std::string ProgramId, CompanyId, Database, UserId;
