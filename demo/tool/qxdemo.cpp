@@ -13,8 +13,9 @@ namespace {
 void Report(const TDemoInstallation& inst) {
   std::cout << TerminalText("Laid out the demo installation in " + inst.WorkFolder + ":\n"
                             "  registry.reg       the registry\n"
-                            "  Halvorant/Client/  the client folder: HalvorantC.ini, UserDef.ini, language packages,\n"
-                            "                     C_QWBIN/JoinDesigner.so the join designer\n"
+                            "  Halvorant/Client/  the client folder: HalvorantC.ini, UserDef.ini, language packages" +
+                            (inst.JoinDesignerFile.empty() ? "" : ",\n                     C_QWBIN/JoinDesigner.so the join designer") +
+                            "\n"
                             "  Halvorant/Server/  the server folder: HalvorantS.ini, language packages\n"
                             "  mail.ini           the mail server of the send-out\n"
                             "  Data/demo.db       the demo company's database (" +
