@@ -84,10 +84,24 @@ TSlipHost::TSlipHost(TSlipHostConfig config) : config_(std::move(config)) {
     throw Exception("SlipHost: the SQL dialect must be 0 or 1, not " + std::to_string(config_.SqlType));
   db_ = std::make_unique<TSqliteDb>(config_.DatabaseFile);
   db_->Query("SELECT 1 FROM ADMMF LIMIT 1");  // not a database, or not the company's: fail now
+  UseWriteAheadLog();
   guard_ = std::make_unique<TSqlGuard>(*db_, config_.StatementMs, CallAbandoned);
 }
 
 TSlipHost::~TSlipHost() = default;
+
+// Every print is followed by one short write per document. With a write-ahead log and
+// full syncing a commit costs one sync of the log instead of the several a rollback
+// journal takes, and each commit is still on disk when the call returns. The mode stays
+// with the file; the last connection to close folds the log back into it.
+void TSlipHost::UseWriteAheadLog() {
+  try {
+    db_->Query("PRAGMA journal_mode = WAL");
+  } catch (const EDBEngineError&) {
+    // Another connection is mid-write while the mode would change: keep the journal.
+  }
+  db_->ExecScript("PRAGMA synchronous = FULL");
+}
 
 // ---- login and rights
 

@@ -110,6 +110,7 @@ class TSlipHost {
   Variant DataRequest(std::string_view provider, const Variant& data);
 
  private:
+  void UseWriteAheadLog();
   void RequireLogin() const;
   // Why a scheme key of `user` is refused ('' for the logged-in user's own).
   std::string SchemeUserFault(std::string_view method, std::string_view user) const;

@@ -291,6 +291,30 @@ TEST_F(SlipHostTest, PrintCountRisesForTheSelectedDocumentOnly) {
   EXPECT_EQ(One("SELECT SUM(CAST(TA019 AS INTEGER)) FROM RMATA").AsInteger(), before + 2);
 }
 
+// A count is on disk when the call returns, and the database file alone holds it once
+// the server is gone (a copy of the file misses nothing).
+TEST(SlipHostCommitTest, PrintCountIsInTheFileWhenTheServerCloses) {
+  TTempDemoDatabase demo;
+  std::string doc = TSqliteDb(demo.Path()).Query("SELECT MIN(TA002) FROM RMATA WHERE TA001='E101'").at(0).at(0).AsString();
+  std::string condition = "TA001='E101' and TA002='" + doc + "'";
+  auto count = [&](const std::string& file) {
+    return TSqliteDb(file).Query("SELECT CAST(TA019 AS INTEGER) FROM RMATA WHERE " + condition).at(0).at(0).AsInteger();
+  };
+  int before = count(demo.Path());
+  {
+    TSlipHost host(TSlipHostConfig{demo.Path(), ""});
+    host.Connect(Login("DS"));
+    EXPECT_EQ(host.UpdatePrintCount(Variant::Of({"$$RMATA", "TA019", condition})), 1);
+    EXPECT_EQ(count(demo.Path()), before + 1);  // seen by another connection at once
+    EXPECT_EQ(TSqliteDb(demo.Path()).Query("PRAGMA journal_mode").at(0).at(0), Variant("wal"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(demo.Path() + "-wal"));
+  std::string copy = demo.Path() + ".copy";
+  std::filesystem::copy_file(demo.Path(), copy);
+  EXPECT_EQ(count(copy), before + 1);
+  std::filesystem::remove(copy);
+}
+
 TEST_F(SlipHostTest, PrintCountRefusesUnsafeRequests) {
   const Variant bad[] = {
       Variant::Of({"$$RMATA; DROP TABLE RMATB", "TA019", "1=1"}),
