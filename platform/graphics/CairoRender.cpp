@@ -261,8 +261,10 @@ class TPainter {
                       0, 0);
     cairo_set_font_matrix(cr_, &matrix);
     SetColor(cr_, font.Color);
-    std::vector<cairo_glyph_t> glyphs(run.Glyphs.size());
-    std::vector<cairo_text_cluster_t> clusters(run.Glyphs.size());
+    std::vector<cairo_glyph_t>& glyphs = glyphs_;
+    std::vector<cairo_text_cluster_t>& clusters = clusters_;
+    glyphs.resize(run.Glyphs.size());
+    clusters.resize(run.Glyphs.size());
     int bytes = 0;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
       glyphs[i] = {run.Glyphs[i], run.X[i], run.Ascent};
@@ -294,8 +296,9 @@ class TPainter {
     cairo_clip(cr_);
   }
 
+  // Painting happens under FontLock.
   void TextOut(const TMetafileRecord& r) {
-    TGlyphRun run = LayoutText(r.Font, r.Text);
+    const TGlyphRun& run = HeldLayout(r.Font, r.Text);
     TRect cell = Bounds(r.From.X, r.From.Y, static_cast<int>(std::ceil(run.Width)),
                         static_cast<int>(std::ceil(run.Height())));
     Fill(Device(cell), r.Brush);
@@ -305,7 +308,7 @@ class TPainter {
   void TextRect(const TMetafileRecord& r) {
     TDeviceRect d = Device(r.Rect);
     Fill(d, r.Brush);
-    TGlyphRun run = LayoutText(r.Font, r.Text);
+    const TGlyphRun& run = HeldLayout(r.Font, r.Text);
     // Most texts fit their box: a clip that cuts nothing is work for the PDF surface.
     if (!Contains(r.Rect, run, r.From)) Clip(d);
     Glyphs(run, r.Font, r.From.X, r.From.Y);
@@ -364,6 +367,8 @@ class TPainter {
 
   cairo_t* cr_;
   TTransform t_;
+  std::vector<cairo_glyph_t> glyphs_;  // of the run being shown, kept for the next
+  std::vector<cairo_text_cluster_t> clusters_;
 };
 
 void CheckStatus(cairo_t* cr) {
@@ -428,7 +433,7 @@ TRect ReachOf(const TMetafileRecord& r) {
       return Rect(std::min(r.From.X, r.To.X) - pen, std::min(r.From.Y, r.To.Y) - pen,
                   std::max(r.From.X, r.To.X) + pen, std::max(r.From.Y, r.To.Y) + pen);
     case TMetafileOp::TextOut: {
-      TGlyphRun run = LayoutText(r.Font, r.Text);
+      const TGlyphRun& run = HeldLayout(r.Font, r.Text);  // PaintRecord holds FontLock
       int room = static_cast<int>(std::ceil(run.EmSize / 4)) + 2;
       return Rect(r.From.X - room, r.From.Y - room, r.From.X + static_cast<int>(std::ceil(run.Width)) + room,
                   r.From.Y + static_cast<int>(std::ceil(run.Height())) + room);

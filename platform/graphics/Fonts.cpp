@@ -207,15 +207,15 @@ int Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ?
 
 namespace {
 
-TGlyphRun LayOut(const TMetafileFont& font, std::string_view text) {
+TGlyphRun LayOut(std::string_view name, TFontCharset charset, int height, std::string_view text) {
   TGlyphRun run;
-  run.Face = &Fonts().Face(MappedFontFamily(font.Name, font.Charset));
+  run.Face = &Fonts().Face(MappedFontFamily(name, charset));
   FT_Face ft = run.Face->Face;
-  run.EmSize = EmSize(*run.Face, font.Height);
+  run.EmSize = EmSize(*run.Face, height);
   double scale = run.EmSize / run.Face->UnitsPerEm;
   run.Ascent = run.Face->Ascent * scale;
   run.Descent = run.Face->Descent * scale;
-  std::u16string wide = Printable(DecodeCP(text, FontCodePage(font.Charset)));
+  std::u16string wide = Printable(DecodeCP(text, FontCodePage(charset)));
   run.Utf8 = WideToUtf8(wide);
   for (std::size_t i = 0; i < wide.size(); ++i) {
     char32_t c = wide[i];
@@ -233,42 +233,71 @@ TGlyphRun LayOut(const TMetafileFont& font, std::string_view text) {
   return run;
 }
 
+struct TTextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
 // A report measures a text while laying out its band, again while placing it and once
 // more when it draws the page: the runs laid out last are kept. A run depends on the
-// face name, character set and height, and for some sets on the system code page.
+// face name, character set and height, and for some sets on the system code page. A
+// report uses a handful of fonts and measures a great many texts (each character of a
+// wrapped one), so the runs are kept by font first and looked up by the text itself.
 class TRunCache {
  public:
-  const TGlyphRun& Find(const TMetafileFont& font, std::string_view text) {
-    std::string key = font.Name;
-    key += '\0';
-    key += std::to_string(font.Charset) + ',' + std::to_string(font.Height) + ',' + std::to_string(SystemCodePage());
-    key += '\0';
-    key += text;
-    if (auto found = runs_.find(key); found != runs_.end()) return found->second;
-    if (runs_.size() >= kMaxRuns) runs_.clear();
-    return runs_.emplace(std::move(key), LayOut(font, text)).first->second;
+  const TGlyphRun& Find(std::string_view name, TFontCharset charset, int height, std::string_view text) {
+    TRuns& runs = RunsOf(name, charset, height);
+    if (auto found = runs.find(text); found != runs.end()) return found->second;
+    if (count_ >= kMaxRuns) {
+      for (TFontRuns& font : fonts_) font.Runs.clear();
+      count_ = 0;
+    }
+    ++count_;
+    return runs.emplace(std::string(text), LayOut(name, charset, height, text)).first->second;
   }
 
  private:
+  using TRuns = std::unordered_map<std::string, TGlyphRun, TTextHash, std::equal_to<>>;
+  struct TFontRuns {
+    std::string Name;
+    TFontCharset Charset;
+    int Height;
+    int CodePage;
+    TRuns Runs;
+  };
+
+  TRuns& RunsOf(std::string_view name, TFontCharset charset, int height) {
+    const int codePage = SystemCodePage();
+    for (TFontRuns& font : fonts_)
+      if (font.Charset == charset && font.Height == height && font.CodePage == codePage && font.Name == name)
+        return font.Runs;
+    return fonts_.push_back({std::string(name), charset, height, codePage, {}}), fonts_.back().Runs;
+  }
+
   static constexpr std::size_t kMaxRuns = 16384;
-  std::unordered_map<std::string, TGlyphRun> runs_;
+  std::vector<TFontRuns> fonts_;
+  std::size_t count_ = 0;
 };
 
 // Under FontLock, like the faces the runs point at.
-const TGlyphRun& CachedRun(const TMetafileFont& font, std::string_view text) {
+const TGlyphRun& CachedRun(std::string_view name, TFontCharset charset, int height, std::string_view text) {
   static TRunCache cache;
-  return cache.Find(font, text);
+  return cache.Find(name, charset, height, text);
 }
 
 }  // namespace
 
+const TGlyphRun& HeldLayout(const TMetafileFont& font, std::string_view text) {
+  return CachedRun(font.Name, font.Charset, font.Height, text);
+}
+
 TGlyphRun LayoutText(const TMetafileFont& font, std::string_view text) {
   std::lock_guard lock(FontLock());
-  return CachedRun(font, text);
+  return HeldLayout(font, text);
 }
 
 TTextExtent TFontTextMetrics::TextExtent(const TFont& font, std::string_view text) const {
   std::lock_guard lock(FontLock());
-  const TGlyphRun& run = CachedRun(FontOf(font), text);
+  const TGlyphRun& run = CachedRun(font.Name(), font.Charset(), font.Height(), text);
   return {static_cast<int>(std::lround(run.Width)), static_cast<int>(std::lround(run.Height()))};
 }

@@ -79,6 +79,9 @@ struct TGlyphRun {
   double Height() const { return Ascent + Descent; }
 };
 TGlyphRun LayoutText(const TMetafileFont& font, std::string_view text);
+// The same run as kept for measuring and drawing, without a copy: hold FontLock while
+// using it, and lay out no other text meanwhile.
+const TGlyphRun& HeldLayout(const TMetafileFont& font, std::string_view text);
 
 // Text metrics of the real fonts, as drawn.
 class TFontTextMetrics : public TTextMetrics {
