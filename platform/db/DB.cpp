@@ -1,6 +1,7 @@
 #include "platform/db/DB.h"
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 
 #include "platform/db/DataPacket.h"
@@ -124,7 +125,14 @@ TField* TFields::FindField(std::string_view name) const {
 
 // ---- TDataSet ----
 
-TDataSet::TDataSet(TComponent* owner) : TComponent(owner) {}
+namespace {
+std::uint64_t NextFieldsGeneration() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+}  // namespace
+
+TDataSet::TDataSet(TComponent* owner) : TComponent(owner), fieldsGeneration_(NextFieldsGeneration()) {}
 
 TDataSet::~TDataSet() { DestroyFields(); }
 
@@ -182,11 +190,13 @@ void TDataSet::CreateFields(const TDataPacketReader& packet) {
     field->index_ = c;
     fields_.fields_.push_back(field);
   }
+  fieldsGeneration_ = NextFieldsGeneration();
 }
 
 void TDataSet::DestroyFields() {
   std::vector<TField*> fields;
   fields.swap(fields_.fields_);
+  fieldsGeneration_ = NextFieldsGeneration();
   for (TField* f : fields) delete f;
 }
 

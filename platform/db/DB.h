@@ -1,6 +1,7 @@
 #pragma once
 // Data sets and fields: the rows of a data set are held in memory; a field reads and
 // writes the value of its column in the current row.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,6 +132,9 @@ class TDataSet : public TComponent {
   const TFields& Fields() const { return fields_; }
   int FieldCount() const { return fields_.Count(); }
   TField* FindField(std::string_view name) const { return fields_.FindField(name); }
+  // Changes whenever the fields are made or dropped, and is never the same for two data
+  // sets: a field found by name stays valid while this stays the same.
+  std::uint64_t FieldsGeneration() const { return fieldsGeneration_; }
   TField* FieldByName(std::string_view name) const;  // EDatabaseError "Field 'X' not found"
 
   // Moves to the first row (in the current order) whose fields, named "A;B", hold the
@@ -179,6 +183,7 @@ class TDataSet : public TComponent {
 
   TDataSetState state_ = dsInactive;
   TFields fields_;
+  std::uint64_t fieldsGeneration_;
   int cursor_ = 0;
   bool eof_ = true;
   bool bof_ = true;

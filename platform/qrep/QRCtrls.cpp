@@ -243,8 +243,16 @@ void TQRDBText::Notification(TComponent* component, TOperation operation) {
 
 std::string TQRDBText::FieldText() const {
   if (dataSet_ == nullptr || !dataSet_->Active() || dataSet_->IsEmpty()) return {};
-  TField* field = dataSet_->FindField(dataField_);
+  TField* field = Field();
   return field ? field->DisplayText() : std::string();
+}
+
+TField* TQRDBText::Field() const {
+  if (fieldsGeneration_ != dataSet_->FieldsGeneration()) {
+    field_ = dataSet_->FindField(dataField_);
+    fieldsGeneration_ = dataSet_->FieldsGeneration();
+  }
+  return field_;
 }
 
 std::string TQRDBText::ValueText(TQRPrintContext&) { return FieldText(); }

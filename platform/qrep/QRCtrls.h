@@ -111,7 +111,10 @@ class TQRDBText : public TQRCustomLabel {
   TDataSet* DataSet() const { return dataSet_; }
   void SetDataSet(TDataSet* dataSet) { SetComponentRef(this, dataSet_, dataSet); }
   const std::string& DataField() const { return dataField_; }
-  void SetDataField(const std::string& field) { dataField_ = field; }
+  void SetDataField(const std::string& field) {
+    dataField_ = field;
+    fieldsGeneration_ = 0;
+  }
   void Notification(TComponent* component, TOperation operation) override;
 
  protected:
@@ -119,8 +122,12 @@ class TQRDBText : public TQRCustomLabel {
   std::string FieldText() const;
 
  private:
+  TField* Field() const;
   TDataSet* dataSet_ = nullptr;
   std::string dataField_;
+  // The field of that name, looked up once per opening of the data set for every row.
+  mutable TField* field_ = nullptr;
+  mutable std::uint64_t fieldsGeneration_ = 0;  // of the data set when field_ was found
 };
 
 // A data text that prints the text its Items give the field's code ("code=text"); a

@@ -100,6 +100,29 @@ TEST_F(ControlsTest, DataTextsPrintFieldsCodesAndNothingForAMissingField) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"维修中"_gb, "T: Quote", "1", "7", "T: Quote", "2"}));
 }
 
+// A data text finds its field again when the data set opens with other fields.
+TEST_F(ControlsTest, DataTextsFollowTheFieldsOfEachOpening) {
+  report_->SetDataSet(data_);
+  auto* code = Add<TQRDBText>("Code", 0, 0, 100, 16);
+  code->SetDataSet(data_);
+  code->SetDataField("TA031");
+  auto* name = Add<TQRDBText>("Name", 0, 20, 100, 16);
+  name->SetDataSet(data_);
+  name->SetDataField("AMF002");
+  ASSERT_TRUE(report_->Prepare());
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"1", "7"}));  // no AMF002 yet
+  TDataPacketBuilder b;
+  b.AddField("AMF002", ftString);
+  b.AddField("TA031", ftString);
+  b.AddRow({Variant("CHEN"), Variant("5")});
+  data_->SetData(b.Build());
+  ASSERT_TRUE(report_->Prepare());
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"5", "CHEN"}));
+  name->SetDataField("TA031");
+  ASSERT_TRUE(report_->Prepare());
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"5", "5"}));
+}
+
 TEST_F(ControlsTest, StretchedMemoWrapsDoubleByteTextWithoutSplittingCharacters) {
   auto* memo = Add<TQRMemo>("Memo", 0, 20, 34, 16);  // 213 printer pixels: 3 Chinese characters
   memo->SetAutoSize(false);
