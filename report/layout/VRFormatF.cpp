@@ -6,6 +6,7 @@
 #include "foundation/LibStrsDate.h"
 #include "platform/qrep/QRPrntr.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/text/Dbcs.h"
 
 QX_PUBLISHED(TfrmVRFormat) {
   p.Method<&TfrmVRFormat::FormCreate>("FormCreate");
@@ -150,6 +151,7 @@ std::string TfrmVRFormat::GroupValue() {
 
 void TfrmVRFormat::CountGroupRows() {
   GroupRowCounts->Clear();
+  groupRowLinesCount_ = -1;
   TDataSet* data = QuickRep1->DataSet();
   if (data == nullptr || !data->Active()) return;
   data->First();
@@ -199,13 +201,28 @@ void TfrmVRFormat::StartDocument(const std::string& key) {
   DocPageNo = 1;
   CurrentGroupKey = key;
   DocPageCount = 0;
-  const int line = GroupRowCounts->IndexOfName(key);
+  const int line = GroupRowLine(key);
   if (line >= 0) {
     DocRowCount = StrToIntDef(GroupRowCounts->ValueFromIndex(line), 0);
     DocPageCount = (DocRowCount + RowsPerPage - 1) / RowsPerPage;
   }
   if (auto known = knownCounts_.find(key); known != knownCounts_.end()) DocPageCount = known->second;
   shownCounts_[key] = DocPageCount;
+}
+
+// GroupRowCounts->IndexOfName(key) without a walk through every document's line per
+// document: the first line of each name, its case folded as the list compares.
+int TfrmVRFormat::GroupRowLine(const std::string& key) {
+  if (GroupRowCounts->CaseSensitive()) return GroupRowCounts->IndexOfName(key);
+  if (groupRowLinesCount_ != GroupRowCounts->Count()) {
+    groupRowLines_.clear();
+    for (int i = 0; i < GroupRowCounts->Count(); ++i)
+      if (DbcsFind(GroupRowCounts->Strings(i), "=") != std::string::npos)
+        groupRowLines_.emplace(DbcsUpper(GroupRowCounts->Names(i)), i);
+    groupRowLinesCount_ = GroupRowCounts->Count();
+  }
+  const auto first = groupRowLines_.find(DbcsUpper(key));
+  return first == groupRowLines_.end() ? -1 : first->second;
 }
 
 void TfrmVRFormat::QRGroupBeforePrint(TQRCustomBand*, bool&) {

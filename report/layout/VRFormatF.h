@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/qrep/QRExpr.h"
@@ -117,6 +118,7 @@ class TfrmVRFormat : public TfrmVRBaseFmt, public IVRVoucherFormat {
  private:
   void TakeDesignFlags();
   void CountGroupRows();
+  int GroupRowLine(const std::string& key);
   void StartDocument(const std::string& key);
   void ShowLines(const TStrings& lines, std::initializer_list<TQRLabel*> labels);
   int PrintedExtraHeight() const;
@@ -137,6 +139,9 @@ class TfrmVRFormat : public TfrmVRBaseFmt, public IVRVoucherFormat {
   // Per document of the last generation: the count its first page showed and the
   // pages it took; the counts a second generation shows.
   std::map<std::string, int> shownCounts_, actualCounts_, knownCounts_;
+  // The first line of each document in GroupRowCounts, while it has that many lines.
+  std::unordered_map<std::string, int> groupRowLines_;
+  int groupRowLinesCount_ = -1;
   std::unique_ptr<TSignOffReplies> signOffIndex_;  // built at the first look-up of a reply
   std::array<std::string, kSignOffTextCount> signOffTexts_;
   bool signOffTextsRead_ = false;
