@@ -91,7 +91,8 @@ std::vector<std::string> TextLines(std::string_view text, bool singleLine) {
 
 class TPainter {
  public:
-  TPainter(cairo_t* cr, const TTransform& t) : cr_(cr), t_(t) {
+  // `batchTexts`: texts may be held back and shown together (Finish shows the last).
+  TPainter(cairo_t* cr, const TTransform& t, bool batchTexts = false) : cr_(cr), t_(t), batchTexts_(batchTexts) {
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -101,6 +102,8 @@ class TPainter {
   }
 
   void Paint(const TMetafileRecord& r) {
+    if (batchTexts_ && r.Op == TMetafileOp::TextOut && Batchable(r)) return Batch(r);
+    Finish();
     cairo_save(cr_);
     switch (r.Op) {
       case TMetafileOp::FillRect: Fill(Device(r.Rect), r.Brush); break;
@@ -247,20 +250,23 @@ class TPainter {
     StrokeWith(r.Pen, w);
   }
 
+  // The family has no bold or italic faces: italic leans the glyphs, bold emboldens
+  // their outlines; either way the text stays text in a PDF.
+  void UseFont(const TMetafileFont& font, const TFontFace* face, double emSize) {
+    cairo_set_font_face(cr_, font.Style.Contains(fsBold) ? face->CairoBoldFace : face->CairoFace);
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, emSize, 0, font.Style.Contains(fsItalic) ? -0.2 * emSize : 0, emSize, 0, 0);
+    cairo_set_font_matrix(cr_, &matrix);
+    SetColor(cr_, font.Color);
+  }
+
   // The run with its top-left corner at page point (x, y).
   void Glyphs(const TGlyphRun& run, const TMetafileFont& font, double x, double y) {
     if (run.Glyphs.empty()) return;
     cairo_save(cr_);
     cairo_translate(cr_, X(x), Y(y));
     cairo_scale(cr_, t_.Sx, t_.Sy);
-    // The family has no bold or italic faces: italic leans the glyphs, bold emboldens
-    // their outlines; either way the text stays text in a PDF.
-    cairo_set_font_face(cr_, font.Style.Contains(fsBold) ? run.Face->CairoBoldFace : run.Face->CairoFace);
-    cairo_matrix_t matrix;
-    cairo_matrix_init(&matrix, run.EmSize, 0, font.Style.Contains(fsItalic) ? -0.2 * run.EmSize : 0, run.EmSize,
-                      0, 0);
-    cairo_set_font_matrix(cr_, &matrix);
-    SetColor(cr_, font.Color);
+    UseFont(font, run.Face, run.EmSize);
     std::vector<cairo_glyph_t>& glyphs = glyphs_;
     std::vector<cairo_text_cluster_t>& clusters = clusters_;
     glyphs.resize(run.Glyphs.size());
@@ -365,8 +371,74 @@ class TPainter {
     cairo_surface_destroy(image);
   }
 
+ public:
+  // Shows the texts held back.
+  void Finish() {
+    if (batch_.Glyphs.empty()) return;
+    cairo_save(cr_);
+    cairo_translate(cr_, t_.Ox, t_.Oy);
+    cairo_scale(cr_, t_.Sx, t_.Sy);
+    UseFont(*batch_.Font, batch_.Face, batch_.EmSize);
+    int n = static_cast<int>(batch_.Glyphs.size());
+    cairo_show_text_glyphs(cr_, batch_.Utf8.data(), static_cast<int>(batch_.Utf8.size()), batch_.Glyphs.data(), n,
+                           batch_.Clusters.data(), n, static_cast<cairo_text_cluster_flags_t>(0));
+    cairo_restore(cr_);
+    batch_.Glyphs.clear();
+    batch_.Clusters.clear();
+    batch_.Utf8.clear();
+  }
+
+ private:
+  // A PDF surface does much of its work per call, not per glyph: texts that follow one
+  // another in the same font and colour, with nothing drawn under or over them, are
+  // shown in one call. The glyphs and their text stay as they were.
+  struct TTextBatch {
+    const TMetafileFont* Font = nullptr;
+    const TFontFace* Face = nullptr;
+    double EmSize = 0;
+    std::string Utf8;
+    std::vector<cairo_glyph_t> Glyphs;
+    std::vector<cairo_text_cluster_t> Clusters;
+  };
+
+  static bool Batchable(const TMetafileRecord& r) {
+    return r.Brush.Style == bsClear && !r.Font.Style.Contains(fsUnderline) && !r.Font.Style.Contains(fsStrikeOut);
+  }
+
+  bool SameLook(const TMetafileFont& a, const TMetafileFont& b) const {
+    return ColorToRGB(a.Color) == ColorToRGB(b.Color) && a.Style.Contains(fsBold) == b.Style.Contains(fsBold) &&
+           a.Style.Contains(fsItalic) == b.Style.Contains(fsItalic);
+  }
+
+  void Batch(const TMetafileRecord& r) {
+    const TGlyphRun& run = HeldLayout(r.Font, r.Text);
+    if (run.Glyphs.empty()) return;
+    int bytes = 0;
+    for (int b : run.ClusterBytes) bytes += b;
+    if (bytes != static_cast<int>(run.Utf8.size())) {  // drawn on its own, without its text
+      Finish();
+      cairo_save(cr_);
+      TextOut(r);
+      cairo_restore(cr_);
+      return;
+    }
+    if (!batch_.Glyphs.empty() &&
+        (batch_.Face != run.Face || batch_.EmSize != run.EmSize || !SameLook(*batch_.Font, r.Font)))
+      Finish();
+    batch_.Font = &r.Font;
+    batch_.Face = run.Face;
+    batch_.EmSize = run.EmSize;
+    batch_.Utf8 += run.Utf8;
+    for (std::size_t i = 0; i < run.Glyphs.size(); ++i) {
+      batch_.Glyphs.push_back({run.Glyphs[i], r.From.X + run.X[i], r.From.Y + run.Ascent});
+      batch_.Clusters.push_back({run.ClusterBytes[i], 1});
+    }
+  }
+
   cairo_t* cr_;
   TTransform t_;
+  bool batchTexts_;
+  TTextBatch batch_;
   std::vector<cairo_glyph_t> glyphs_;  // of the run being shown, kept for the next
   std::vector<cairo_text_cluster_t> clusters_;
 };
@@ -540,8 +612,9 @@ void TPdfWriter::AddPage(const TMetafile& page, double widthPoints, double heigh
   t.Sy = page.Height() > 0 ? heightPoints / page.Height() : 1;
   t.Snap = false;
   try {
-    TPainter painter(cr, t);
+    TPainter painter(cr, t, true);
     for (const TMetafileRecord& record : page.Records()) painter.Paint(record);
+    painter.Finish();
     cairo_show_page(cr);
     CheckStatus(cr);
   } catch (...) {

@@ -207,6 +207,78 @@ TEST(CairoRender, BoldTextInAPdfIsTextOfAnEmboldenedFont) {
   fs::remove_all(dir);
 }
 
+// The page as pdftoppm draws it at 36 dpi: the colour of each pixel.
+struct TPpm {
+  int Width = 0, Height = 0;
+  std::string Rgb;
+  TColor Pixel(int x, int y) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(Rgb.data()) + (static_cast<std::size_t>(y) * Width + x) * 3;
+    return RGB(p[0], p[1], p[2]);
+  }
+  // Pixels of `color` in the rectangle of page points (1/72 inch).
+  int Count(TColor color, const TRect& points) const {
+    int n = 0;
+    for (int y = points.Top / 2; y < points.Bottom / 2 && y < Height; ++y)
+      for (int x = points.Left / 2; x < points.Right / 2 && x < Width; ++x) n += Pixel(x, y) == color;
+    return n;
+  }
+};
+
+TPpm Rasterized(const fs::path& pdf) {
+  const fs::path root = pdf.parent_path() / "raster";
+  Command("pdftoppm -r 36 -aa no -aaVector no -singlefile '" + pdf.string() + "' '" + root.string() + "'");
+  std::ifstream in(root.string() + ".ppm", std::ios::binary);
+  const std::string ppm((std::istreambuf_iterator<char>(in)), {});
+  TPpm image;
+  int max = 0, used = 0;
+  if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &image.Width, &image.Height, &max, &used) == 3)
+    image.Rgb = ppm.substr(static_cast<std::size_t>(used) + 1);
+  return image;
+}
+
+// Texts one after another keep their order, place and colour in the file, also with a
+// fill drawn over one of them between the others.
+TEST(CairoRender, PdfTextsKeepTheirOrderColourAndWhatCoversThem) {
+  if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  TMetafile page = TextPage("");  // a frame from 60 to 372 points across
+  TCanvas& canvas = page.Canvas();
+  const std::array<std::pair<const char*, TColor>, 5> texts = {
+      {{"甲乙丙", clBlack}, {"红字", clRed}, {"盖住", clBlack}, {"上面", clBlack}, {"ABC", clBlack}}};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    canvas.Font()->SetColor(texts[i].second);
+    canvas.TextOut(1200, 1200 + static_cast<int>(i) * 600, std::string(texts[i].first) == "ABC" ? "ABC" : Gb(texts[i].first));
+    if (i == 2) {  // covers the third text, drawn after it and before the fourth
+      canvas.Brush()->SetStyle(bsSolid);
+      canvas.Brush()->SetColor(clWhite);
+      canvas.FillRect(Rect(1100, 2300, 3000, 2700));
+      canvas.Brush()->SetStyle(bsClear);
+    }
+  }
+  fs::path file = TempDir() / "order.pdf";
+  {
+    TPdfWriter pdf(file.string());
+    pdf.AddPage(page);
+    pdf.Close();
+  }
+  std::string text = Command("pdftotext '" + file.string() + "' -");
+  std::size_t at = 0;
+  for (const auto& [t, color] : texts) {
+    std::size_t found = text.find(t, at);
+    ASSERT_NE(found, std::string::npos) << t << " in order in:\n" << text;
+    at = found;
+  }
+  TPpm image = Rasterized(file);
+  ASSERT_GT(image.Width, 0);
+  auto line = [](int i) { return Rect(140, 140 + i * 72, 260, 140 + i * 72 + 24); };  // page points
+  EXPECT_GT(image.Count(clBlack, line(0)), 10);
+  EXPECT_GT(image.Count(clRed, line(1)), 10);
+  EXPECT_EQ(image.Count(clBlack, line(1)), 0);
+  EXPECT_EQ(image.Count(clBlack, line(2)), 0);  // covered
+  EXPECT_GT(image.Count(clBlack, line(3)), 10);
+  EXPECT_GT(image.Count(clBlack, line(4)), 10);
+  fs::remove_all(file.parent_path());
+}
+
 TEST(CairoRender, AnUnfinishedPdfLeavesNothingBehind) {
   fs::path dir = TempDir();
   fs::path file = dir / "kept.pdf";
