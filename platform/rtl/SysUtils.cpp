@@ -198,8 +198,10 @@ FloatRec ToDecimal(double value, int precision, int decimals) {
   FloatRec rec;
   if (value == 0) return rec;
   rec.negative = value < 0;
+  // What "%.17e" prints (the exact value correctly rounded), without printf's cost: a
+  // report converts every amount it prints.
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.17e", std::fabs(value));
+  *std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(value), std::chars_format::scientific, 17).ptr = '\0';
   // buffer: d.ddddddddddddddddde±XX
   std::string digits;
   digits.push_back(buffer[0]);

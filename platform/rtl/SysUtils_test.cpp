@@ -4,8 +4,13 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -122,6 +127,25 @@ INSTANTIATE_TEST_SUITE_P(
                     FloatTextCase{std::numeric_limits<double>::infinity(), "INF"},
                     FloatTextCase{-std::numeric_limits<double>::infinity(), "-INF"},
                     FloatTextCase{std::nan(""), "NAN"}));
+
+// All 18 digits of a value are those of its exact binary value correctly rounded, as
+// the C library prints them, over the whole range (subnormals included).
+TEST(SysUtils, FloatDigitsAreThoseOfTheExactValue) {
+  std::mt19937_64 random(17);
+  for (int i = 0; i < 20000; ++i) {
+    std::uint64_t bits = random();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value) || value == 0) continue;
+    char printed[64];
+    std::snprintf(printed, sizeof printed, "%.17e", value);
+    std::string expected(printed, std::strchr(printed, 'e'));
+    const int exponent = std::atoi(std::strchr(printed, 'e') + 1);
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "E%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    ASSERT_EQ(FloatToStrF(value, ffExponent, 18, 3), expected + tail) << bits;
+  }
+}
 
 TEST(SysUtils, FloatToStrF) {
   EXPECT_EQ(FloatToStrF(1234.5, ffFixed, 18, 2), "1234.50");
