@@ -212,10 +212,9 @@ void TQRCustomLabel::Print(TQRPrintContext& context, TPoint origin, int height) 
   for (std::size_t i = 0; i < lines_.size(); ++i, y += lineHeight_) {
     if (i > 0 && y + lineHeight_ > box.Bottom) break;
     if (lines_[i].empty()) continue;
-    const int w = canvas.TextWidth(lines_[i]);
-    int x = box.Left;
-    if (Alignment() == taRightJustify) x = box.Right - w;
-    else if (Alignment() == taCenter) x = box.Left + (box.Width() - w) / 2;
+    int x = box.Left;  // a left-aligned line needs no measuring
+    if (Alignment() == taRightJustify) x = box.Right - canvas.TextWidth(lines_[i]);
+    else if (Alignment() == taCenter) x = box.Left + (box.Width() - canvas.TextWidth(lines_[i])) / 2;
     canvas.TextOut(x, y, lines_[i]);
   }
   DrawFrame(context, box);
