@@ -8,6 +8,7 @@
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -246,14 +247,24 @@ struct TTextHash {
 class TRunCache {
  public:
   const TGlyphRun& Find(std::string_view name, TFontCharset charset, int height, std::string_view text) {
-    TRuns& runs = RunsOf(name, charset, height);
-    if (auto found = runs.find(text); found != runs.end()) return found->second;
-    if (count_ >= kMaxRuns) {
-      for (TFontRuns& font : fonts_) font.Runs.clear();
-      count_ = 0;
+    const std::size_t font = FontIndex(name, charset, height);
+    const std::size_t hash = TTextHash()(text);
+    TRecent& recent = recent_[(hash + font * 0x9E3779B97F4A7C15ull) & (kRecent - 1)];
+    if (recent.Run != nullptr && recent.Font == font && recent.Hash == hash && *recent.Text == text)
+      return *recent.Run;
+    TRuns& runs = fonts_[font].Runs;
+    auto found = runs.find(text);
+    if (found == runs.end()) {
+      if (count_ >= kMaxRuns) {
+        for (TFontRuns& f : fonts_) f.Runs.clear();
+        recent_.fill({});
+        count_ = 0;
+      }
+      ++count_;
+      found = runs.emplace(std::string(text), LayOut(name, charset, height, text)).first;
     }
-    ++count_;
-    return runs.emplace(std::string(text), LayOut(name, charset, height, text)).first->second;
+    recent = {font, hash, &found->first, &found->second};
+    return found->second;
   }
 
  private:
@@ -265,17 +276,30 @@ class TRunCache {
     int CodePage;
     TRuns Runs;
   };
+  // The runs found last, by the text's hash: most texts measured are met again soon
+  // (each character of a wrapped text, a line measured and then drawn), and this spares
+  // the table's walk for them.
+  struct TRecent {
+    std::size_t Font = 0;
+    std::size_t Hash = 0;
+    const std::string* Text = nullptr;
+    const TGlyphRun* Run = nullptr;
+  };
 
-  TRuns& RunsOf(std::string_view name, TFontCharset charset, int height) {
+  std::size_t FontIndex(std::string_view name, TFontCharset charset, int height) {
     const int codePage = SystemCodePage();
-    for (TFontRuns& font : fonts_)
-      if (font.Charset == charset && font.Height == height && font.CodePage == codePage && font.Name == name)
-        return font.Runs;
-    return fonts_.push_back({std::string(name), charset, height, codePage, {}}), fonts_.back().Runs;
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+      const TFontRuns& font = fonts_[i];
+      if (font.Charset == charset && font.Height == height && font.CodePage == codePage && font.Name == name) return i;
+    }
+    fonts_.push_back({std::string(name), charset, height, codePage, {}});
+    return fonts_.size() - 1;
   }
 
   static constexpr std::size_t kMaxRuns = 16384;
+  static constexpr std::size_t kRecent = 4096;  // a power of two
   std::vector<TFontRuns> fonts_;
+  std::array<TRecent, kRecent> recent_{};
   std::size_t count_ = 0;
 };
 
