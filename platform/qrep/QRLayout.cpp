@@ -108,9 +108,19 @@ void TQRLayouter::RestoreHeights() {
 }
 
 std::vector<TQRPrintable*> TQRLayouter::Printables(const TQRCustomBand* band) const {
+  TBandControls& known = bandControls_[band];
+  bool same = static_cast<int>(known.Controls.size()) == band->ControlCount();
+  for (int i = 0; same && i < band->ControlCount(); ++i) same = known.Controls[static_cast<std::size_t>(i)] == band->Controls(i);
+  if (!same) {
+    known = {};
+    for (int i = 0; i < band->ControlCount(); ++i) {
+      known.Controls.push_back(band->Controls(i));
+      if (auto* p = dynamic_cast<TQRPrintable*>(band->Controls(i))) known.Printables.push_back(p);
+    }
+  }
   std::vector<TQRPrintable*> found;
-  for (int i = 0; i < band->ControlCount(); ++i)
-    if (auto* p = dynamic_cast<TQRPrintable*>(band->Controls(i)); p && p->Enabled() && p->Visible()) found.push_back(p);
+  for (TQRPrintable* p : known.Printables)
+    if (p->Enabled() && p->Visible()) found.push_back(p);
   return found;
 }
 

@@ -89,6 +89,13 @@ class TQRLayouter {
   std::vector<std::unique_ptr<TQREvaluator>> groupEvaluators_;
   std::vector<std::string> groupValues_;
   std::map<TQRCustomBand*, int> designedHeights_;
+  // Per band, its controls as last seen and those of them that print: a band prints
+  // for every row, and its controls rarely change meanwhile.
+  struct TBandControls {
+    std::vector<TControl*> Controls;
+    std::vector<TQRPrintable*> Printables;
+  };
+  mutable std::map<const TQRCustomBand*, TBandControls> bandControls_;
 
   // The page in hand, in printer pixels of the stored sheet.
   int left_ = 0;

@@ -170,6 +170,29 @@ TEST_F(LayoutTest, UsualBandOrderWithGroupsAndPageBreaks) {
   EXPECT_EQ(report_->QRPrinter()->PageCount(), 2);
 }
 
+// A band's controls are taken as they are when it prints: one added, disabled or freed
+// by a handler during the run prints, or does not, from then on.
+TEST_F(LayoutTest, ControlsChangedDuringTheRunPrintAsTheyAreThen) {
+  FillDocuments({{"A", 4}});
+  TQRBand* detail = AddBand("Detail", rbDetail, 0, 20);
+  auto* text = AddControl<TQRDBText>(detail, "Text", 0, 0, 100, 16);
+  text->SetDataSet(data_);
+  text->SetDataField("LINE");
+  TQRLabel* added = nullptr;
+  handlers_.Before = [&](TQRCustomBand* band, bool&) {
+    if (band != detail) return;
+    const int line = data_->FieldByName("LINE")->AsInteger();
+    if (line == 2) {
+      added = AddControl<TQRLabel>(detail, "Added", 200, 0, 100, 16);
+      added->SetCaption("new");
+    }
+    if (line == 3) text->SetEnabled(false);
+    if (line == 4) delete added;
+  };
+  ASSERT_TRUE(report_->Prepare());
+  EXPECT_EQ(Texts(report_->QRPrinter()->Page(1)), (std::vector<std::string>{"1", "2", "new", "new"}));
+}
+
 TEST_F(LayoutTest, OptionsLeaveOutTheFirstPageHeaderAndTheLastPageFooter) {
   FillDocuments({{"A", 12}});
   AddBand("PageHeader", rbPageHeader, 0, 20);
