@@ -101,6 +101,9 @@ void TSlipHost::UseWriteAheadLog() {
     // Another connection is mid-write while the mode would change: keep the journal.
   }
   db_->ExecScript("PRAGMA synchronous = FULL");
+  // A short log is folded back often and then written over from its start: syncing a
+  // write into a file's existing length costs about half of syncing one that grows it.
+  db_->Query("PRAGMA wal_autocheckpoint = 100");
 }
 
 // ---- login and rights
