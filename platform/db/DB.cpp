@@ -64,9 +64,15 @@ void TField::SetValue(const Variant& value) {
   dataSet_->SetFieldValue(index_, value);
 }
 
-bool TField::IsNull() const { return IsBlank(Value()); }
+// Read in place: a report reads every field of every row it prints.
+const Variant& TField::CurrentValue() const {
+  if (!dataSet_) throw EDatabaseError("Field '" + fieldName_ + "' has no data set");
+  return dataSet_->FieldValueRef(index_);
+}
 
-std::string TField::AsString() const { return VarToStr(Value()); }
+bool TField::IsNull() const { return IsBlank(CurrentValue()); }
+
+std::string TField::AsString() const { return VarToStr(CurrentValue()); }
 
 void TField::SetAsString(const std::string& text) {
   if (!IsNumericType(dataType_)) return SetValue(Variant(text));
@@ -245,10 +251,13 @@ TField* TDataSet::FieldByName(std::string_view name) const {
   return field;
 }
 
-Variant TDataSet::FieldValue(int column) const {
+Variant TDataSet::FieldValue(int column) const { return FieldValueRef(column); }
+
+const Variant& TDataSet::FieldValueRef(int column) const {
+  static const Variant null = Variant::Null();
   CheckActive();
   if (state_ == dsEdit) return editBuffer_[static_cast<std::size_t>(column)];
-  if (order_.empty()) return Variant::Null();
+  if (order_.empty()) return null;
   return rows_[static_cast<std::size_t>(CurrentRow())][static_cast<std::size_t>(column)];
 }
 

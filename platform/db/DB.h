@@ -85,6 +85,7 @@ class TField : public TComponent {
  private:
   friend class TDataSet;
   std::string GetText(bool displayText) const;
+  const Variant& CurrentValue() const;
   void SetDisplayLabelProp(const std::string& label) { displayLabel_ = label; }
   std::string StoredDisplayLabel() const { return displayLabel_; }
   std::string fieldName_;
@@ -174,6 +175,7 @@ class TDataSet : public TComponent {
  private:
   friend class TField;
   Variant FieldValue(int column) const;
+  const Variant& FieldValueRef(int column) const;  // valid until the data set changes
   void SetFieldValue(int column, const Variant& value);
   void DoOpen();
   void DoClose();
