@@ -36,6 +36,14 @@ class ControlsTest : public ::testing::Test {
     control->SetBounds(left, top, width, height);
     return control;
   }
+  // A data control of the fixture's data set, 100 by 16 at the left edge.
+  template <class T>
+  T* AddData(const char* name, int top, const char* field) {
+    auto* control = Add<T>(name, 0, top, 100, 16);
+    control->SetDataSet(data_);
+    control->SetDataField(field);
+    return control;
+  }
   std::vector<TMetafileRecord> Records(TMetafileOp op, int page = 1) const {
     std::vector<TMetafileRecord> found;
     for (const TMetafileRecord& r : report_->QRPrinter()->Page(page).Metafile().Records())
@@ -82,14 +90,10 @@ TEST_F(ControlsTest, LabelsAlignTheirTextAndOnPrintHasTheLastWord) {
 
 TEST_F(ControlsTest, DataTextsPrintFieldsCodesAndNothingForAMissingField) {
   report_->SetDataSet(data_);
-  auto* status = Add<TQRDBIDText>("Status", 0, 0, 100, 16);
-  status->SetDataSet(data_);
-  status->SetDataField("TA031");
+  auto* status = AddData<TQRDBIDText>("Status", 0, "TA031");
   status->Items()->Add("0=" + "未处理"_gb);
   status->Items()->Add("1=" + "维修中"_gb);
-  auto* missing = Add<TQRDBText>("Missing", 0, 20, 100, 16);
-  missing->SetDataSet(data_);
-  missing->SetDataField("AMF002");
+  AddData<TQRDBText>("Missing", 20, "AMF002");
   auto* title = Add<TQRSysData>("Title", 120, 0, 100, 16);
   title->SetData(qrsReportTitle);
   title->SetText("T: ");
@@ -103,12 +107,8 @@ TEST_F(ControlsTest, DataTextsPrintFieldsCodesAndNothingForAMissingField) {
 // A data text finds its field again when the data set opens with other fields.
 TEST_F(ControlsTest, DataTextsFollowTheFieldsOfEachOpening) {
   report_->SetDataSet(data_);
-  auto* code = Add<TQRDBText>("Code", 0, 0, 100, 16);
-  code->SetDataSet(data_);
-  code->SetDataField("TA031");
-  auto* name = Add<TQRDBText>("Name", 0, 20, 100, 16);
-  name->SetDataSet(data_);
-  name->SetDataField("AMF002");
+  AddData<TQRDBText>("Code", 0, "TA031");
+  auto* name = AddData<TQRDBText>("Name", 20, "AMF002");
   ASSERT_TRUE(report_->Prepare());
   EXPECT_EQ(Texts(), (std::vector<std::string>{"1", "7"}));  // no AMF002 yet
   TDataPacketBuilder b;
