@@ -101,6 +101,19 @@ function(qx_module name)
   endif()
 endfunction()
 
+# qx_daemon(<name> <source> <module>): the daemon <name> built from <source> over the
+# library <module>; the module's test program is given its path in <NAME>_PATH.
+function(qx_daemon name source module)
+  add_executable(${name} ${source})
+  target_compile_options(${name} PRIVATE ${QX_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${module})
+  if(TARGET ${module}_tests)
+    string(TOUPPER ${name} macro)
+    add_dependencies(${module}_tests ${name})
+    target_compile_definitions(${module}_tests PRIVATE ${macro}_PATH="$<TARGET_FILE:${name}>")
+  endif()
+endfunction()
+
 # Sets <out> when the current folder is a piece of platform/.
 function(qx_is_platform_piece out)
   cmake_path(IS_PREFIX PLATFORM_ROOT_DIR "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE inside)
