@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/sys/CommandLine.h"
 
 namespace fs = std::filesystem;
 
@@ -17,10 +18,6 @@ constexpr const char* kIncoming = ".incoming";
 constexpr const char* kJobPrefix = "job";
 constexpr std::size_t kMaxTextBytes = 256;
 
-bool StartsWith(std::string_view bytes, std::string_view signature) {
-  return bytes.substr(0, signature.size()) == signature;
-}
-
 // Line breaks or other control characters would end the value in job.ini.
 void CheckText(std::string_view what, std::string_view text) {
   if (text.size() > kMaxTextBytes) throw EFaxRefused(std::string(what) + " is longer than 256 bytes");
@@ -29,14 +26,10 @@ void CheckText(std::string_view what, std::string_view text) {
 }
 
 // The id of a job folder's name ("job000012" gives 12); 0 for other names.
-int JobIdOf(const std::string& name) {
-  if (name.size() != 9 || name.compare(0, 3, kJobPrefix) != 0) return 0;
-  int id = 0;
-  for (char c : name.substr(3)) {
-    if (c < '0' || c > '9') return 0;
-    id = id * 10 + (c - '0');
-  }
-  return id;
+int JobIdOf(std::string_view name) {
+  long long id = 0;
+  if (name.size() != 9 || !name.starts_with(kJobPrefix) || !ParseDecimal(name.substr(3), 0, 999999, id)) return 0;
+  return static_cast<int>(id);
 }
 
 std::string JobName(int id) {
@@ -56,11 +49,11 @@ std::int64_t FolderBytes(const fs::path& folder) {
 }  // namespace
 
 std::string PictureKindOf(std::string_view bytes) {
-  if (StartsWith(bytes, "\xFF\xD8\xFF")) return "jpg";
-  if (StartsWith(bytes, "GIF87a") || StartsWith(bytes, "GIF89a")) return "gif";
-  if (StartsWith(bytes, "\x89PNG\r\n\x1A\n")) return "png";
-  if (StartsWith(bytes, std::string_view("II*\0", 4)) || StartsWith(bytes, std::string_view("MM\0*", 4))) return "tif";
-  if (StartsWith(bytes, "BM") && bytes.size() >= 26) return "bmp";
+  if (bytes.starts_with("\xFF\xD8\xFF")) return "jpg";
+  if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")) return "gif";
+  if (bytes.starts_with("\x89PNG\r\n\x1A\n")) return "png";
+  if (bytes.starts_with(std::string_view("II*\0", 4)) || bytes.starts_with(std::string_view("MM\0*", 4))) return "tif";
+  if (bytes.starts_with("BM") && bytes.size() >= 26) return "bmp";
   return "";
 }
 
