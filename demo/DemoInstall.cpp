@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/net/CurlTransfer.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/text/CodePage.h"
 #include "platform/xml/DOMDocument.h"
@@ -47,9 +48,10 @@ std::string ClientIni(const TDemoInstallOptions& o) {
          "\r\n[TaskMessageCenter Setting]\r\nAutoCheckNewMsg=1\r\nCheckInterval=1\r\nPopupMsg=1\r\nLoginCheck=0\r\n";
 }
 
-// TLS is asked for unless the server is this machine; no login.
+// TLS is asked for unless the server is this machine (as the mail client judges it); no login.
 std::string MailIni(const TDemoInstallOptions& o) {
-  const bool local = o.MailServer.rfind("smtp://127.", 0) == 0 || o.MailServer.rfind("smtp://localhost", 0) == 0;
+  const TUrlParts url = SplitUrl(o.MailServer);
+  const bool local = url.Scheme == "smtp" && IsLoopbackHost(url.Host);
   return "[SMTP]\r\nUrl=" + o.MailServer + "\r\nStartTls=" + (local ? "N" : "Y") + "\r\nSender=" + o.MailSender +
          "\r\nConnectTimeout=10\r\nTotalTimeout=60\r\n";
 }
