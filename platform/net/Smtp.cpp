@@ -1,9 +1,10 @@
 #include "platform/net/Smtp.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <ctime>
+
+#include "platform/text/Dbcs.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ std::string MailDate() {
 
 std::string ContentType(const std::string& path) {
   const std::size_t dot = path.find_last_of('.');
-  std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string ext = dot == std::string::npos ? "" : DbcsLower(std::string_view(path).substr(dot + 1));
   if (ext == "gif") return "image/gif";
   if (ext == "jpg" || ext == "jpeg") return "image/jpeg";
   if (ext == "png") return "image/png";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/net/LoopbackTestServer_testsupport.h"
+#include "platform/text/Dbcs.h"
 
 struct TSinkMail {
   std::string From;
@@ -98,10 +99,6 @@ class TSmtpTestSink : public TLoopbackTestServer {
 
   static void Say(int client, const std::string& line) { Send(client, line + "\r\n"); }
 
-  static std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-  }
   // The address between < and > of a MAIL FROM or RCPT TO line.
   static std::string Bracketed(const std::string& line) {
     const std::size_t open = line.find('<'), close = line.find('>', open);
@@ -120,7 +117,7 @@ class TSmtpTestSink : public TLoopbackTestServer {
     TSinkMail mail;
     Say(client, "220 sink ready");
     while (ReadLine(client, pending, line)) {
-      const std::string verb = Upper(line.substr(0, 4));
+      const std::string verb = DbcsUpper(line.substr(0, 4));
       if (verb == "EHLO" || verb == "HELO") {
         Say(client, "250-sink");
         Say(client, "250 8BITMIME");
@@ -187,7 +184,7 @@ struct TSinkMessage {
 
   std::string Header(const std::string& name) const {
     for (const auto& [n, v] : Headers)
-      if (Lower(n) == Lower(name)) return v;
+      if (DbcsSameText(n, name)) return v;
     return "";
   }
   std::vector<std::string> FileNames() const {
@@ -219,11 +216,6 @@ struct TSinkMessage {
     return message;
   }
 
-  static std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-  }
-
  private:
   static std::vector<std::pair<std::string, std::string>> ReadHeaders(const std::string& block) {
     std::vector<std::pair<std::string, std::string>> headers;
@@ -250,9 +242,9 @@ struct TSinkMessage {
     const auto headers = ReadHeaders(text.substr(0, end));
     bool base64 = false;
     for (const auto& [name, value] : headers) {
-      if (Lower(name) == "content-type") part.ContentType = value;
-      if (Lower(name) == "content-transfer-encoding") base64 = Lower(value) == "base64";
-      if (Lower(name) == "content-disposition") {
+      if (DbcsSameText(name, "content-type")) part.ContentType = value;
+      if (DbcsSameText(name, "content-transfer-encoding")) base64 = DbcsSameText(value, "base64");
+      if (DbcsSameText(name, "content-disposition")) {
         const std::size_t f = value.find("filename=\"");
         if (f != std::string::npos) part.FileName = value.substr(f + 10, value.find('"', f + 10) - f - 10);
       }
