@@ -119,8 +119,7 @@ TDialogRequest TMessageForm::Describe() const {
 void TMessageForm::RunModalResponder() {
   TDialogRequest request = Describe();
   if (request.Buttons.empty()) return;  // closes as cancelled
-  TDialogResponder responder = DialogResponder();
-  request.Answer = responder ? responder(request) : DefaultDialogButton(request);
+  if (!AskDialogResponder(request)) request.Answer = DefaultDialogButton(request);
   if (auto* edit = dynamic_cast<TCustomEdit*>(FindComponent("Value"))) edit->SetText(request.Value);
   auto* button = dynamic_cast<TButton*>(FindComponent(DialogButtonName(request.Answer)));
   if (button == nullptr)
