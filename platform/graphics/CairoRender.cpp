@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <numeric>
 #include <vector>
 
 #include "platform/graphics/Fonts.h"
@@ -260,6 +261,11 @@ class TPainter {
     SetColor(cr_, font.Color);
   }
 
+  // The run's UTF-8 text is shown with it when each glyph stands for its own character.
+  static bool TextMapsToGlyphs(const TGlyphRun& run) {
+    return std::accumulate(run.ClusterBytes.begin(), run.ClusterBytes.end(), 0) == static_cast<int>(run.Utf8.size());
+  }
+
   // The run with its top-left corner at page point (x, y).
   void Glyphs(const TGlyphRun& run, const TMetafileFont& font, double x, double y) {
     if (run.Glyphs.empty()) return;
@@ -271,16 +277,14 @@ class TPainter {
     std::vector<cairo_text_cluster_t>& clusters = clusters_;
     glyphs.resize(run.Glyphs.size());
     clusters.resize(run.Glyphs.size());
-    int bytes = 0;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
       glyphs[i] = {run.Glyphs[i], run.X[i], run.Ascent};
       clusters[i] = {run.ClusterBytes[i], 1};
-      bytes += run.ClusterBytes[i];
     }
     int n = static_cast<int>(glyphs.size());
-    if (bytes == static_cast<int>(run.Utf8.size()))
-      cairo_show_text_glyphs(cr_, run.Utf8.data(), bytes, glyphs.data(), n, clusters.data(), n,
-                             static_cast<cairo_text_cluster_flags_t>(0));
+    if (TextMapsToGlyphs(run))
+      cairo_show_text_glyphs(cr_, run.Utf8.data(), static_cast<int>(run.Utf8.size()), glyphs.data(), n,
+                             clusters.data(), n, static_cast<cairo_text_cluster_flags_t>(0));
     else
       cairo_show_glyphs(cr_, glyphs.data(), n);  // the text does not map to the glyphs one by one
     Decorations(run, font);
@@ -413,9 +417,7 @@ class TPainter {
   void Batch(const TMetafileRecord& r) {
     const TGlyphRun& run = HeldLayout(r.Font, r.Text);
     if (run.Glyphs.empty()) return;
-    int bytes = 0;
-    for (int b : run.ClusterBytes) bytes += b;
-    if (bytes != static_cast<int>(run.Utf8.size())) {  // drawn on its own, without its text
+    if (!TextMapsToGlyphs(run)) {  // drawn on its own, without its text
       Finish();
       cairo_save(cr_);
       TextOut(r);
