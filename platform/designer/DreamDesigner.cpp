@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/text/Dbcs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
 
@@ -365,7 +366,7 @@ void TDreamDesigner::SetPropertyText(TComponent* component, const std::string& n
   Require(atEdit, "edit");
   TObject* instance = component;
   std::string rest = name;
-  for (std::size_t dot; (dot = rest.find('.')) != std::string::npos;) {
+  for (std::size_t dot; (dot = DbcsFind(rest, ".")) != std::string::npos;) {
     const TPropInfo* sub = GetPropInfo(instance, rest.substr(0, dot));
     if (sub == nullptr || sub->Kind != tkClass || dynamic_cast<TComponent*>(GetObjectProp(instance, *sub)))
       throw EPropertyConvertError("No property " + name);
