@@ -149,20 +149,18 @@ void TFormReader::BeginReading(TComponent* component) {
 
 void TFormReader::ReadRootObject(const TFormObject& object) {
   BeginReading(root_);
-  if (policy_ != nullptr) {
-    for (const TFormObject& child : object.Children) ReadChild(child, root_, 1);
-    root_->SetState(csReading, false);
-    return;
-  }
-  if (!object.Name.empty() && root_->Name() != object.Name) {
-    try {
-      root_->SetName(object.Name);
-    } catch (const Exception& e) {
-      throw ContextError("Error reading " + object.Name + ": " + e.Message() + OnLine(object.Line));
+  // Policed text changes what lies within the root, never the root's own name or properties.
+  if (policy_ == nullptr) {
+    if (!object.Name.empty() && root_->Name() != object.Name) {
+      try {
+        root_->SetName(object.Name);
+      } catch (const Exception& e) {
+        throw ContextError("Error reading " + object.Name + ": " + e.Message() + OnLine(object.Line));
+      }
     }
+    Scope scope{root_->Name().empty() ? root_->ClassName() : root_->Name(), {}};
+    ReadProperties(root_, object.Properties, scope);
   }
-  Scope scope{root_->Name().empty() ? root_->ClassName() : root_->Name(), {}};
-  ReadProperties(root_, object.Properties, scope);
   for (const TFormObject& child : object.Children) ReadChild(child, root_, 1);
   root_->SetState(csReading, false);
 }
