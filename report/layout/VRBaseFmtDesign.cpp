@@ -89,6 +89,14 @@ std::vector<std::string> SplitEntries(const std::string& list) {
 
 bool Listed(const TStringList* names, const std::string& name) { return names != nullptr && names->IndexOf(name) >= 0; }
 
+// Only extension components may be deleted in the designer.
+void AllowDeleting(TDreamDesigner& designer, bool allowed) {
+  TAllowedActions actions = designer.AllowedActions();
+  if (allowed) actions.Include(atDelete);
+  else actions.Exclude(atDelete);
+  designer.SetAllowedActions(actions);
+}
+
 void ShowError(const std::string& text) { MessageDlg(text, mtError, {mbOK}); }
 
 }  // namespace
@@ -171,12 +179,7 @@ void TfrmVRBaseFmt::CanDropExtField(TObject*, TObject* source, bool& accept, TDr
 
 void TfrmVRBaseFmt::CreateExtComponent(TObject*, TObject* source, TComponent* target, int x, int y) {
   auto* parent = dynamic_cast<TWinControl*>(target);
-  auto allowDelete = [this](const std::string& name) {
-    TAllowedActions actions = DreamDesigner1->AllowedActions();
-    if (Listed(ExtNames, name)) actions.Include(atDelete);
-    else actions.Exclude(atDelete);
-    DreamDesigner1->SetAllowedActions(actions);
-  };
+  auto allowDelete = [this](const std::string& name) { AllowDeleting(*DreamDesigner1, Listed(ExtNames, name)); };
   try {
     if (TListView* list = DraggedListView(source)) {
       const TListItem* item = list->Selected();
@@ -286,10 +289,7 @@ void TfrmVRBaseFmt::DreamDesigner1DeleteComponent(TObject*, TComponent* componen
 }
 
 void TfrmVRBaseFmt::DreamDesigner1ShowProperty(TObject*, TComponent* component) {
-  TAllowedActions actions = DreamDesigner1->AllowedActions();
-  if (component != nullptr && Listed(ExtNames, component->Name())) actions.Include(atDelete);
-  else actions.Exclude(atDelete);
-  DreamDesigner1->SetAllowedActions(actions);
+  AllowDeleting(*DreamDesigner1, component != nullptr && Listed(ExtNames, component->Name()));
 }
 
 TVRRelationTable* TfrmVRBaseFmt::GetRelationTable(int index) const { return SQLReBuilder->GetRelationTable(index); }

@@ -151,7 +151,7 @@ bool TfrmVRBaseFmt::SaveAllPagesAsPictures(const std::string& filePrefix, int ki
     for (int i = 1; i <= PageCount; ++i) {
       ConvPicDialog->ProgressBar->SetPosition(i);
       ConvPicDialog->lblState->SetCaption(Format("%d/%d", {Variant(i), Variant(PageCount)}));
-      std::string name = filePrefix + PadLeft(Digits(i), {width, '0'});
+      std::string name = filePrefix + IntToZeroStr(width, i);
       ok = SavePageAsPicture(name, kind, i);
       if (!ok) break;
       Application->ProcessMessages();

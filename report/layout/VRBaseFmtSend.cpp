@@ -51,8 +51,6 @@ constexpr const char* kMailClient = "Outlook.Application";
 constexpr const char* kFaxServer = "RIDIDI.APP";
 constexpr int kInbox = 6;
 
-std::string SqlLiteral(const std::string& value) { return QuotedStr(value); }
-
 // Every address of a To text: ";" or "," separate several; none may hold a control
 // character and each must have an "@".
 bool UsableAddresses(const std::string& text) {
@@ -157,7 +155,7 @@ void TfrmVRBaseFmt::WriteSendLog(const std::string& text, bool failed) {
                                            today};
   std::string sql = std::string(TablePrefixMark) +
                     "ADMTA (COMPANY,CREATOR,USR_GROUP,CREATE_DATE,FLAG,TA001,TA002,TA003,TA004,TA005,TA006) VALUES (";
-  for (std::size_t i = 0; i < values.size(); ++i) sql += (i ? "," : "") + SqlLiteral(values[i]);
+  for (std::size_t i = 0; i < values.size(); ++i) sql += (i ? "," : "") + QuotedStr(values[i]);
   sql = "INSERT INTO " + sql + ")";
   try {
     RunFreeSQL(sql);
@@ -412,7 +410,7 @@ void TfrmVRBaseFmt::FaxTo(const TSendReceiver& receiver, std::string& address, c
     job = OleCall(Variant(CreateOleObject(kFaxServer)), "SendFax");
     if (number.empty()) return fail("|Not assign fax number!");
     if (!WriteReceiverPages(receiver, base, kind, &files, tally)) return;
-    if (Trim(address) == "127.0.0.1") address.clear();
+    if (IsLoopbackAddress(Trim(address))) address.clear();
     std::vector<Variant> connect = {Variant(address)};
     connected = OleCall(job, "ConnectFaxServer", connect).AsBoolean();
     if (!connected) {

@@ -98,8 +98,8 @@ class TFormatStorage {
   static void SelectNewFormat(TfrmVRBaseFmt& f, const std::string& name);
   static Variant InsUpdParams(TfrmVRBaseFmt& f, bool overwrite, const std::string& version,
                               const std::string& classKey, const std::string& name);
-  // Texts for the server: wide, from code page 936.
-  static Variant ServerTexts(std::initializer_list<std::string> texts);
+  // Values for the server, their texts wide from code page 936.
+  static Variant ServerTexts(std::initializer_list<Variant> values);
   static void LoadBackground(TfrmVRBaseFmt& f);
   static void ShowOpenError(const std::string& text);
   // True when the format is stored; its version and (when asked) its text.
@@ -129,7 +129,7 @@ void TfrmVRBaseFmt::DreamDesigner1SaveChanges(TObject*, bool& handled) {
   Hide();
   std::string name;
   bool ok = true;
-  if (DbcsUpper(FormatName) != "<NEW>")
+  if (!IsNewName(FormatName))
     name = FormatName;
   else
     ok = AskFormatName(name, S::LangText(*this, "SaveFormat", "保存凭证格式档"_gb), S::LangText(*this, "SaveFormatName", "凭证格式档名称"_gb));
@@ -240,8 +240,7 @@ Variant TFormatStorage::InsUpdParams(TfrmVRBaseFmt& f, bool overwrite, const std
   return S::ServerTexts({company, user, options ? options->UserGroup : "", classKey, name, "", conditions});
 }
 
-Variant TFormatStorage::ServerTexts(std::initializer_list<std::string> texts) {
-  std::vector<Variant> values(texts.begin(), texts.end());
+Variant TFormatStorage::ServerTexts(std::initializer_list<Variant> values) {
   return VariantToWideCP(Variant::Of(values), 936);
 }
 
@@ -511,8 +510,7 @@ bool TFormatStorage::GetFormatBlob(TfrmVRBaseFmt& f, const std::string& classKey
 
 int TFormatStorage::LockFormat(TfrmVRBaseFmt& f, int current, const std::string& version, const std::string& classKey,
                               const std::string& name) {
-  Variant params = VariantToWideCP(Variant::Of({Variant(current), Variant(version), Variant(classKey), Variant(name)}), 936);
-  std::vector<Variant> args = {params};
+  std::vector<Variant> args = {S::ServerTexts({current, version, classKey, name})};
   return OleCall(f.ServerObject(), "RunUpdFlagSQL", args).AsInteger();
 }
 

@@ -161,17 +161,7 @@ class SignOffTest : public ::testing::Test {
     EXPECT_TRUE(layout_->PrepareReport());
     return layout_->Shown;
   }
-  std::string AlertLog(const std::string& name) const {
-    std::string text;
-    if (!fs::is_directory(work_ + "Log")) return text;
-    for (const auto& entry : fs::directory_iterator(work_ + "Log"))
-      if (entry.path().filename().string().rfind("Alert_" + name + "_", 0) == 0) {
-        std::stringstream content;
-        content << std::ifstream(entry.path(), std::ios::binary).rdbuf();
-        text += content.str();
-      }
-    return text;
-  }
+  std::string AlertLog(const std::string& name) const { return AlertLogIn(work_ + "Log", name); }
   static int Occurrences(const std::string& text, const std::string& part) {
     int n = 0;
     for (std::size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1)) ++n;

@@ -67,6 +67,19 @@ class TNoPrintSystem : public TQRPrintSystem {
 
 inline const char* LayoutTestSQL();
 
+// What was written to the alert logs of that name in the log folder `folder`.
+inline std::string AlertLogIn(const std::string& folder, const std::string& name) {
+  std::string log;
+  if (!std::filesystem::is_directory(folder)) return log;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename().string().rfind("Alert_" + name + "_", 0) == 0) {
+      std::stringstream content;
+      content << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+      log += content.str();
+    }
+  return log;
+}
+
 class LayoutFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -246,13 +259,7 @@ class LayoutFixture : public ::testing::Test {
   }
 
   // What was written to the client's alert logs of that name.
-  std::string AlertLog(const std::string& name) const {
-    std::string log;
-    if (!std::filesystem::is_directory(inst_.ClientPath + "Log")) return log;
-    for (const auto& entry : std::filesystem::directory_iterator(inst_.ClientPath + "Log"))
-      if (entry.path().filename().string().rfind("Alert_" + name + "_", 0) == 0) log += ReadText(entry.path());
-    return log;
-  }
+  std::string AlertLog(const std::string& name) const { return AlertLogIn(inst_.ClientPath + "Log", name); }
 
   std::string work_, printDir_;
   std::vector<std::string> countsBefore_;  // "number=count" per document
