@@ -12,8 +12,10 @@
 #include "controls/QwRadioGroup.h"
 #include "controls/QwlEdit.h"
 #include "platform/automation/Automation.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Grids.h"
 #include "report/options/BaseGene.h"
+#include "report/options/ReportOptionsReg.h"
 
 class TfrmQxtFixture : public TfrmBaseGene {
   QX_CLASS(TfrmQxtFixture, TfrmBaseGene)
@@ -177,4 +179,26 @@ inline std::string FixtureState(const TfrmQxtFixture& form) {
          form.edtPlainDate->GetText() + "|" + std::to_string(form.cboKind->ItemIndex()) + "|" +
          std::to_string(form.rgpLayout->ItemIndex()) + "|" + std::to_string(form.chkPrinted->Checked()) + "|" +
          form.memNote->GetText() + "|" + form.edtStaff->GetText();
+}
+
+// One fuzz input on a new fixture form with its options declared: the classes are
+// registered and every dialog answered OK once per run. Only the platform's exceptions
+// may come out of Body.
+template <class Body>
+void FuzzOnFixture(Body&& body) {
+  static const bool ready = [] {
+    RegisterReportOptionsClasses();
+    SetDialogResponder([](TDialogRequest&) { return mbOK; });
+    return true;
+  }();
+  (void)ready;
+  auto* form = CreateForm<TfrmQxtFixture>(nullptr);
+  try {
+    form->SetupOptions();
+    body(*form);
+  } catch (const Exception&) {
+    // A value the form cannot read raises the platform's exception; that is allowed.
+  }
+  form->Free();
+  Application->ProcessMessages();
 }

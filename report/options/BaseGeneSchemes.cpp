@@ -50,13 +50,9 @@ class TListFilling {
   THourGlass hourGlass_;
 };
 
-std::string PartAt(const std::vector<std::string>& parts, std::size_t index) {
-  return index < parts.size() ? parts[index] : std::string();
-}
-
 // A number field of a date rule; an empty one counts as 0.
 std::string RuleNumber(const std::vector<std::string>& fields, std::size_t number) {
-  std::string text = Trim(PartAt(fields, number - 1));
+  std::string text = Trim(PanelPart(fields, number - 1));
   return text.empty() ? "0" : text;
 }
 
@@ -66,7 +62,7 @@ bool RuleKeepsDate(const std::vector<std::string>& fields, std::size_t offset) {
 }
 
 std::string ApplyRule(const std::string& date, const std::vector<std::string>& fields, std::size_t flag) {
-  if (PartAt(fields, flag - 1) != "Y" || Trim(date).empty() || RuleKeepsDate(fields, flag + 1)) return date;
+  if (PanelPart(fields, flag - 1) != "Y" || Trim(date).empty() || RuleKeepsDate(fields, flag + 1)) return date;
   return CalcPeriodDate(date, RuleNumber(fields, flag + 1), RuleNumber(fields, flag + 2), RuleNumber(fields, flag + 3),
                         RuleNumber(fields, flag + 4));
 }
@@ -391,7 +387,7 @@ bool TfrmBaseGene::TextToListView(const std::string& Value, TSelectPanel* Panel,
   try {
     Panel->ListView()->ClearRows();
     std::vector<TSchemeRow> rows;
-    if (!TextToRows(PartAt(SplitPanelValue(Value), static_cast<std::size_t>(TokenIndex - 1)), rows)) return false;
+    if (!TextToRows(PanelPart(SplitPanelValue(Value), static_cast<std::size_t>(TokenIndex - 1)), rows)) return false;
     SetPanelRows(Panel, rows);
     return true;
   } catch (const Exception&) {
@@ -403,10 +399,10 @@ std::string TfrmBaseGene::RelativeDateValue(const TStrings& Rules, TComponent* F
   std::vector<std::string> fields;
   for (int i = 0; i < Rules.Count() && fields.empty(); ++i) {
     std::vector<std::string> rule = SplitPanelValue(Rules.Strings(i));
-    if (PartAt(rule, 1) == Field->Name()) fields = std::move(rule);
+    if (PanelPart(rule, 1) == Field->Name()) fields = std::move(rule);
   }
   if (fields.empty()) return {};
-  if (PartAt(fields, 0) != "0") {
+  if (PanelPart(fields, 0) != "0") {
     auto* control = dynamic_cast<TControl*>(Field);
     return control != nullptr ? ApplyRule(NormalizeDate(control->GetText()), fields, 3) : std::string();
   }
@@ -540,8 +536,8 @@ bool TfrmBaseGene::PlanPanelStep(TSelectPanel* Panel, TSchemeStep& Step, std::st
   if (style == "sp_Range") {
     const bool date = NameInList(Panel->Name(), DateFieldList);
     std::string mask = date ? DateEditMask() : Panel->EditMask();
-    std::string begin = date ? StoredDateShown(PartAt(parts, 1)) : PartAt(parts, 1);
-    std::string end = date ? StoredDateShown(PartAt(parts, 2)) : PartAt(parts, 2);
+    std::string begin = date ? StoredDateShown(PanelPart(parts, 1)) : PanelPart(parts, 1);
+    std::string end = date ? StoredDateShown(PanelPart(parts, 2)) : PanelPart(parts, 2);
     Step.Apply = [Panel, date, mask, begin, end] {
       if (date) Panel->SetEditMask(mask);
       Panel->BeginEdit()->SetText(begin);
@@ -551,23 +547,23 @@ bool TfrmBaseGene::PlanPanelStep(TSelectPanel* Panel, TSchemeStep& Step, std::st
   }
   std::vector<TSchemeRow> rows;
   if (style == "sp_Discrete") {
-    if (!TextToRows(PartAt(parts, 1), rows)) return Reason = "parse spSaveValue error", false;
+    if (!TextToRows(PanelPart(parts, 1), rows)) return Reason = "parse spSaveValue error", false;
     Step.Apply = [Panel, rows] { SetPanelRows(Panel, rows); };
     return true;
   }
   if (style != "sp_UserChoice") return true;  // the panel stays as it is
   bool choice = false;
-  if (!ParseSchemeFlag(PartAt(parts, 1), choice))
-    return Reason = "the user-choice flag is \"" + PartAt(parts, 1) + "\", not True or False", false;
+  if (!ParseSchemeFlag(PanelPart(parts, 1), choice))
+    return Reason = "the user-choice flag is \"" + PanelPart(parts, 1) + "\", not True or False", false;
   if (choice) {
-    Step.Apply = [Panel, begin = PartAt(parts, 2), end = PartAt(parts, 3)] {
+    Step.Apply = [Panel, begin = PanelPart(parts, 2), end = PanelPart(parts, 3)] {
       Panel->SetUserChoice(true);
       Panel->BeginEdit()->SetText(begin);
       Panel->FinalEdit()->SetText(end);
     };
     return true;
   }
-  if (!TextToRows(PartAt(parts, 2), rows)) return Reason = "parse spSaveValue error", false;
+  if (!TextToRows(PanelPart(parts, 2), rows)) return Reason = "parse spSaveValue error", false;
   Step.Apply = [Panel, rows] {
     Panel->SetUserChoice(false);
     SetPanelRows(Panel, rows);

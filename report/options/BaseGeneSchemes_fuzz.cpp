@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "platform/db/DataPacket.h"
-#include "platform/ui/Dialogs.h"
 #include "report/options/BaseGeneFixture_testsupport.h"
-#include "report/options/ReportOptionsReg.h"
 
 namespace {
 
@@ -51,25 +49,13 @@ void Load(TfrmQxtFixture& form, const std::vector<std::string>& row) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = [] {
-    RegisterReportOptionsClasses();
-    SetDialogResponder([](TDialogRequest&) { return mbOK; });
-    return true;
-  }();
-  (void)ready;
   if (size < 1) return 0;
   const std::vector<std::string> row = Parts(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
-  auto* form = CreateForm<TfrmQxtFixture>(nullptr);
-  try {
-    form->SetupOptions();
-    form->SysInfoCache.SetValues("Sys001", std::to_string(data[0] % 6));
-    form->SysInfoCache.SetValues("Sys002", data[0] & 0x80 ? "-" : "/");
-    List(*form, row);
-    Load(*form, row);
-  } catch (const Exception&) {
-    // A value the form cannot read raises the platform's exception; that is allowed.
-  }
-  form->Free();
-  Application->ProcessMessages();
+  FuzzOnFixture([&](TfrmQxtFixture& form) {
+    form.SysInfoCache.SetValues("Sys001", std::to_string(data[0] % 6));
+    form.SysInfoCache.SetValues("Sys002", data[0] & 0x80 ? "-" : "/");
+    List(form, row);
+    Load(form, row);
+  });
   return 0;
 }

@@ -422,6 +422,10 @@ std::vector<std::string> SplitAt(std::string_view text, char sep) {
 
 std::vector<std::string> SplitPanelValue(std::string_view value) { return SplitAt(value, PackSep); }
 
+std::string PanelPart(const std::vector<std::string>& parts, std::size_t index) {
+  return index < parts.size() ? parts[index] : std::string();
+}
+
 std::string RowsToText(const std::vector<TSchemeRow>& rows) {
   std::string text;
   for (const TSchemeRow& row : rows) {

@@ -4,6 +4,7 @@
 // error lists, system values and the rights data the application server returns,
 // help topics, date layouts, required-field entries, lookup replies and the list of
 // replaced event handlers.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -191,6 +192,8 @@ bool JoinValueLines(const std::vector<std::string>& lines, std::string& values, 
 // A panel's value parts; PackSep inside a part makes it fail when checked beforehand.
 std::string PackPanelValue(const std::vector<std::string>& parts);
 std::vector<std::string> SplitPanelValue(std::string_view value);
+// Part `index` (from 0) of split parts; '' past the last one.
+std::string PanelPart(const std::vector<std::string>& parts, std::size_t index);
 
 // Rows in display order, the caption first in each row.
 std::string RowsToText(const std::vector<TSchemeRow>& rows);

@@ -11,9 +11,7 @@
 
 #include "platform/automation/Automation.h"
 #include "platform/automation/VariantCodec.h"
-#include "platform/ui/Dialogs.h"
 #include "report/options/BaseGeneFixture_testsupport.h"
-#include "report/options/ReportOptionsReg.h"
 
 namespace {
 
@@ -44,12 +42,6 @@ void Lookup(TfrmQxtFixture& form, const Variant& reply, unsigned selector) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = [] {
-    RegisterReportOptionsClasses();
-    SetDialogResponder([](TDialogRequest&) { return mbOK; });
-    return true;
-  }();
-  (void)ready;
   if (size < 1) return 0;
   Variant tree;
   try {
@@ -57,23 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const EVariantCodecError&) {
     return 0;
   }
-  unsigned selector = data[0];
-  auto* form = CreateForm<TfrmQxtFixture>(nullptr);
-  try {
-    form->SetupOptions();
+  const unsigned selector = data[0];
+  FuzzOnFixture([&](TfrmQxtFixture& form) {
     switch (selector % 4) {
-      case 0: Preset(*form, tree); break;
-      case 1: Preset(*form, Variant::Of({Variant(), Variant::Of({0, Variant::Of({true, tree})})})); break;
+      case 0: Preset(form, tree); break;
+      case 1: Preset(form, Variant::Of({Variant(), Variant::Of({0, Variant::Of({true, tree})})})); break;
       case 2:
-        Preset(*form, Variant::Of({Variant(), Variant::Of({static_cast<int>(selector / 4 % 4),
-                                                           Variant::Of({selector / 16 % 2 == 0, tree})})}));
+        Preset(form, Variant::Of({Variant(), Variant::Of({static_cast<int>(selector / 4 % 4),
+                                                          Variant::Of({selector / 16 % 2 == 0, tree})})}));
         break;
-      default: Lookup(*form, tree, selector / 4); break;
+      default: Lookup(form, tree, selector / 4); break;
     }
-  } catch (const Exception&) {
-    // A value the form cannot read raises the platform's exception; that is allowed.
-  }
-  form->Free();
-  Application->ProcessMessages();
+  });
   return 0;
 }

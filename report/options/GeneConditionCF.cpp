@@ -57,10 +57,6 @@ namespace {
 
 constexpr const char* kLangPackage = "TfrmGeneCondition";
 
-std::string FieldAt(const std::vector<std::string>& fields, std::size_t index) {
-  return index < fields.size() ? fields[index] : std::string();
-}
-
 std::string NewRangeRule(const std::string& name) {
   return PackPanelValue({"0", name, "N", "0", "0", "0", "0", "N", "0", "0", "0", "0", "D"});
 }
@@ -121,7 +117,7 @@ void TfrmGeneCondition::SetDateEnv() {
         AddField(panel->Caption(), NewRangeRule(name));
       } else if (auto* edit = dynamic_cast<TCustomEdit*>(field)) {
         std::string caption;
-        if (!OptionCaption(texts, reportOptions, name, caption)) caption = EditCaption(edit, texts);
+        if (!OptionCaption(texts, reportOptions, name, caption)) caption = EditCaption(edit);
         AddField(caption, NewSingleRule(name));
       }
     }
@@ -140,7 +136,7 @@ void TfrmGeneCondition::AddField(const std::string& Caption, const std::string& 
 }
 
 // A labelled edit's label, else the first bound label of the option form, else the name.
-std::string TfrmGeneCondition::EditCaption(TWinControl* Edit, const Variant&) {
+std::string TfrmGeneCondition::EditCaption(TWinControl* Edit) {
   if (HasPropByName(Edit, "Caption")) {
     std::string caption = GetEditLabelCaption(Edit);
     if (!caption.empty()) return caption;
@@ -157,14 +153,14 @@ void TfrmGeneCondition::StoreDateRule() {
   const int index = cbodatecondition->ItemIndex();
   if (index < 0 || index >= rules.Count()) return;
   std::vector<std::string> fields = SplitPanelValue(rules.Strings(index));
-  const bool range = FieldAt(fields, 0) == "0";
-  pnSp->SetVisible(range);
+  const bool range = PanelPart(fields, 0) == "0";
+  ShowPanels(range);
   if (range)
-    rules.SetStrings(index, PackPanelValue({"0", FieldAt(fields, 1), LineFields(BeginLine()), LineFields(EndLine()),
-                                            FieldAt(fields, 12)}));
+    rules.SetStrings(index, PackPanelValue({"0", PanelPart(fields, 1), LineFields(BeginLine()), LineFields(EndLine()),
+                                            PanelPart(fields, 12)}));
   else
-    rules.SetStrings(index, PackPanelValue({"1", FieldAt(fields, 1), LineFields(SingleLine()), FieldAt(fields, 7)}));
-  pnEdit->SetVisible(!range);
+    rules.SetStrings(index,
+                     PackPanelValue({"1", PanelPart(fields, 1), LineFields(SingleLine()), PanelPart(fields, 7)}));
 }
 
 std::string TfrmGeneCondition::LineFields(const TRuleLine& Line) const {
@@ -178,7 +174,7 @@ void TfrmGeneCondition::cbodateconditionChange(TObject*) {
   try {
     TStrings& rules = OwnerForm()->DateRuleList;
     const std::vector<std::string> fields = SplitPanelValue(rules.Strings(cbodatecondition->ItemIndex()));
-    const bool range = FieldAt(fields, 0) == "0";
+    const bool range = PanelPart(fields, 0) == "0";
     ShowPanels(range);
     if (range) {
       ShowLine(BeginLine(), fields, 2);
@@ -199,12 +195,12 @@ void TfrmGeneCondition::ShowPanels(bool Range) {
 
 // Fields First to First+4 (from 0) of a rule into a line of controls.
 void TfrmGeneCondition::ShowLine(const TRuleLine& Line, const std::vector<std::string>& Fields, std::size_t First) {
-  Line.Check->SetChecked(FieldAt(Fields, First) == "Y");
+  Line.Check->SetChecked(PanelPart(Fields, First) == "Y");
   EnableLine(Line);
-  Line.Offset->SetText(FieldAt(Fields, First + 1));
-  Line.Unit->SetItemIndex(std::stoi("0" + FieldAt(Fields, First + 2)));
-  Line.Mode->SetItemIndex(std::stoi("0" + FieldAt(Fields, First + 3)));
-  Line.Days->SetText(FieldAt(Fields, First + 4));
+  Line.Offset->SetText(PanelPart(Fields, First + 1));
+  Line.Unit->SetItemIndex(std::stoi("0" + PanelPart(Fields, First + 2)));
+  Line.Mode->SetItemIndex(std::stoi("0" + PanelPart(Fields, First + 3)));
+  Line.Days->SetText(PanelPart(Fields, First + 4));
   ApplyModeRule(Line);
 }
 

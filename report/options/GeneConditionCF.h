@@ -77,7 +77,7 @@ class TfrmGeneCondition : public TQWForm {
   TRuleLine SingleLine() const { return {edSetDate, seSetDay1, cboSetDay1, cboSetDay2, seSetDay2}; }
   TfrmBaseGene* OwnerForm() const;
   void AddField(const std::string& Caption, const std::string& Rule);
-  std::string EditCaption(TWinControl* Edit, const Variant& Texts);
+  std::string EditCaption(TWinControl* Edit);
   void EnableLine(const TRuleLine& Line);
   void ApplyModeRule(const TRuleLine& Line);
   void ShowLine(const TRuleLine& Line, const std::vector<std::string>& Fields, std::size_t First);

@@ -17,9 +17,7 @@ TUserDefIni::TUserDefIni() { Load(); }
 void TUserDefIni::Load() {
   defaults_.Clear();
   THalvorantIniC settings;
-  std::string file = settings.InstallPath;
-  if (!file.empty() && file.back() != '\\') file += "\\";
-  file += "UserDef.ini";
+  const std::string file = settings.InstallPath + "UserDef.ini";  // the folder ends in its delimiter
   if (!FileExists(ToLocalPath(file))) return;
   const TIniFile ini(file);
   for (const std::string& line : ini.ReadSectionValues(kSection)) defaults_.Add(line);
