@@ -265,4 +265,22 @@ TTaskWindowList DisableTaskWindows(TCustomForm* keep);
 void EnableTaskWindows(const TTaskWindowList& windows);
 
 extern TScreen* const Screen;
+
+// Frees a form however the scope holding it ends: std::unique_ptr<F, TFormFree>.
+struct TFormFree {
+  void operator()(TCustomForm* form) const { form->Free(); }
+};
+
+// The hourglass cursor while a scope runs; the cursor before it comes back however the
+// scope ends.
+class THourGlass {
+ public:
+  THourGlass() : saved_(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
+  ~THourGlass() { Screen->SetCursor(saved_); }
+  THourGlass(const THourGlass&) = delete;
+  THourGlass& operator=(const THourGlass&) = delete;
+
+ private:
+  TCursor saved_;
+};
 extern TApplication* const Application;

@@ -69,18 +69,6 @@ constexpr const char* kBaseHandlers[] = {"OnAsteriskPrint",      "OnConvertPrint
 // A silent stop of the operation in hand.
 [[noreturn]] void SilentAbort() { throw EAbort(); }
 
-// The hourglass while a save runs.
-class THourGlass {
- public:
-  THourGlass() : saved_(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
-  ~THourGlass() { Screen->SetCursor(saved_); }
-  THourGlass(const THourGlass&) = delete;
-  THourGlass& operator=(const THourGlass&) = delete;
-
- private:
-  TCursor saved_;
-};
-
 std::vector<std::string> SplitLines(const std::string& text) {
   TStringList list;
   list.SetText(text);

@@ -82,11 +82,6 @@ constexpr const char* kHostManagerProgId = "TrovakTaskHarbor.Manager";
 constexpr const char* kAlertLogName = "BaseGene";
 constexpr int kSchemeGlyph = 81;  // image 0 of the scheme list
 
-// Frees a dialog form however showing it ends.
-struct TDialogDeleter {
-  void operator()(TForm* form) const { form->Free(); }
-};
-
 // Binds one host service through `bind`. A host without it leaves `service` Unassigned,
 // which every user of the service checks for; the host's edition decides what it offers.
 template <class Bind>
@@ -443,7 +438,7 @@ int TfrmBaseGene::ShowMessageById(const std::string& msgType, const std::string&
 
 int TfrmBaseGene::ShowMessageDialog(const std::string& text, TMsgDlgType kind, TMsgDlgButtons buttons) {
   if (PageChanging && kind != mtError) return 0;
-  std::unique_ptr<TForm, TDialogDeleter> dialog(CreateMessageDialog(text, kind, buttons));
+  std::unique_ptr<TForm, TFormFree> dialog(CreateMessageDialog(text, kind, buttons));
   dialog->SetCaption(Caption());
   if (UICodePage() != cp::English)
     for (int i = 0; i < dialog->ComponentCount(); ++i)

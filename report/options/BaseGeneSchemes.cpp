@@ -19,17 +19,6 @@ constexpr std::size_t kSchemeNameBytes = 20;
 constexpr const char* kViewStems[] = {"ViewIcon", "ViewSmallIcon", "ViewList", "ViewReport"};
 constexpr const char* kSchemeColumns[] = {"NCONDITION", "CREATE_DATE", "SCONDITION", "VCONDITION"};
 
-class THourGlass {
- public:
-  THourGlass() : cursor_(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
-  ~THourGlass() { Screen->SetCursor(cursor_); }
-  THourGlass(const THourGlass&) = delete;
-  THourGlass& operator=(const THourGlass&) = delete;
-
- private:
-  TCursor cursor_;
-};
-
 // The list's update lock, the hourglass and the view style, restored however filling ends.
 class TListFilling {
  public:

@@ -75,10 +75,6 @@ bool OptionCaption(const Variant& texts, int last, const std::string& name, std:
   return false;
 }
 
-struct TFormDeleter {
-  void operator()(TForm* form) const { form->Free(); }
-};
-
 }  // namespace
 
 TfrmGeneCondition::TfrmGeneCondition(TComponent* owner) : TQWForm(owner) {}
@@ -86,7 +82,7 @@ TfrmGeneCondition::TfrmGeneCondition(TComponent* owner) : TQWForm(owner) {}
 TfrmBaseGene* TfrmGeneCondition::OwnerForm() const { return dynamic_cast<TfrmBaseGene*>(Owner()); }
 
 TfrmGeneCondition* TfrmGeneCondition::Create(TfrmBaseGene* Owner, const std::string& DateFieldList, int SkipCount) {
-  std::unique_ptr<TfrmGeneCondition, TFormDeleter> dialog(CreateForm<TfrmGeneCondition>(Owner));
+  std::unique_ptr<TfrmGeneCondition, TFormFree> dialog(CreateForm<TfrmGeneCondition>(Owner));
   dialog->QwConverter->ConvertForm(dialog.get());
   dialog->SetCaption(Owner->Caption());
   dialog->dateFieldList_ = DateFieldList;
@@ -297,7 +293,7 @@ void TfrmGeneCondition::btnOkClick(TObject*) {
 // ---- the entry point ------------------------------------------------------------------
 
 Variant ShowGeneCondition(const std::string& DateFieldList, TfrmBaseGene* Owner, int SkipCount) {
-  std::unique_ptr<TfrmGeneCondition, TFormDeleter> dialog(TfrmGeneCondition::Create(Owner, DateFieldList, SkipCount));
+  std::unique_ptr<TfrmGeneCondition, TFormFree> dialog(TfrmGeneCondition::Create(Owner, DateFieldList, SkipCount));
   if (dialog->ShowModal() == mrCancel) return Variant::Of({Variant(""), Variant(""), Variant("")});
   return Variant::Of({Variant(dialog->edConName->GetText()), Variant(dialog->DateFields()), Variant(dialog->Replace())});
 }
