@@ -194,8 +194,9 @@ void TfrmGeneCondition::ShowLine(const TRuleLine& Line, const std::vector<std::s
   Line.Check->SetChecked(PanelPart(Fields, First) == "Y");
   EnableLine(Line);
   Line.Offset->SetText(PanelPart(Fields, First + 1));
-  Line.Unit->SetItemIndex(std::stoi("0" + PanelPart(Fields, First + 2)));
-  Line.Mode->SetItemIndex(std::stoi("0" + PanelPart(Fields, First + 3)));
+  // A stored number that does not read (or does not fit) shows as item 0.
+  Line.Unit->SetItemIndex(StrToIntDef("0" + PanelPart(Fields, First + 2), 0));
+  Line.Mode->SetItemIndex(StrToIntDef("0" + PanelPart(Fields, First + 3), 0));
   Line.Days->SetText(PanelPart(Fields, First + 4));
   ApplyModeRule(Line);
 }

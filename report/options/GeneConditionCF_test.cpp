@@ -136,6 +136,22 @@ TEST_F(GeneConditionTest, TheRuleFollowsTheControlsOnceTheUserEntersThem) {
   });
 }
 
+// A stored rule is outside text: numbers that do not read show as item 0, never throw.
+TEST_F(GeneConditionTest, AStoredRuleWhoseNumbersDoNotReadShowsItemZero) {
+  TfrmQxtFixture* form = ShownForm();
+  form->SetDateFields("splDate,medDate");
+  Run(form, "splDate,medDate", 0, [&](TfrmGeneCondition& d) {
+    form->DateRuleList.SetStrings(1, Fields({"1", "medDate", "Y", "4", "99999999999", "1x", "5", "D"}));
+    d.cbodatecondition->SetItemIndex(1);
+    EXPECT_NO_THROW(d.cbodatecondition->OnChange(d.cbodatecondition));
+    EXPECT_EQ(d.seSetDay1->GetText(), "4");
+    EXPECT_EQ(d.cboSetDay1->ItemIndex(), 0);
+    EXPECT_EQ(d.cboSetDay2->ItemIndex(), 0);
+    EXPECT_EQ(d.seSetDay2->GetText(), "5");
+    Ok(d, "R");
+  });
+}
+
 TEST_F(GeneConditionTest, TheNameIsCheckedAndAnExistingOneReplacedOnlyOnOk) {
   TfrmQxtFixture* form = ShownForm();
   form->edtCode->SetText("v1");
